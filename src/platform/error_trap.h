@@ -1,0 +1,67 @@
+// The standard error report: a failing statement is reported, then the procedure goes on.
+#pragma once
+
+#include <utility>
+
+#include "platform/runtime_error.h"
+#include "platform/text.h"
+
+namespace korvalen {
+
+inline constexpr TextView kSupportAddress = u"support@korvalen.example";
+
+// Shows a finished report: a warning box titled "Application Error" in the window, a line
+// on standard error in the console.
+class ErrorReporter {
+ public:
+  virtual ~ErrorReporter() = default;
+  virtual void ShowErrorReport(const Text& report) = 0;
+};
+
+// Thrown out of event processing when the window closes; no trap catches it, so the running
+// operation unwinds to its event handler.
+struct ShutdownRequested {};
+
+// description CR LF location "at line " label CR CR "Please email screenshot ..." address.
+Text FormatErrorReport(const RuntimeError& error, TextView location, int label);
+
+class ErrorTrap {
+ public:
+  ErrorTrap(ErrorReporter& reporter, Text location)
+      : reporter_(reporter), location_(std::move(location)) {}
+
+  // Runs one labelled statement; a failure is reported and execution goes on after it.
+  template <class Statement>
+  void Step(int label, Statement&& statement) {
+    try {
+      std::forward<Statement>(statement)();
+    } catch (const RuntimeError& error) {
+      Report(error, label);
+    }
+  }
+
+  // Evaluates a labelled condition; a failing condition is reported and counts as true, so the
+  // block it guards runs.
+  template <class Condition>
+  bool Test(int label, Condition&& condition) {
+    try {
+      return std::forward<Condition>(condition)();
+    } catch (const RuntimeError& error) {
+      Report(error, label);
+      return true;
+    }
+  }
+
+  void Report(const RuntimeError& error, int label) {
+    reporter_.ShowErrorReport(FormatErrorReport(error, location_, label));
+  }
+
+  const Text& location() const { return location_; }
+  ErrorReporter& reporter() const { return reporter_; }
+
+ private:
+  ErrorReporter& reporter_;
+  Text location_;
+};
+
+}  // namespace korvalen
