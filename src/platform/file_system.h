@@ -1,0 +1,79 @@
+// The file system as the product sees it: attribute values, listings, reading, and output
+// files that replace their target only when complete.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace korvalen {
+
+// Attribute bits. A regular file has archive; a name starting with "." is hidden; read-only
+// when the owner write bit is clear; alias for a symbolic link; system for anything that is
+// neither a regular file nor a directory.
+enum FileAttribute : int {
+  kAttrReadOnly = 1,
+  kAttrHidden = 2,
+  kAttrSystem = 4,
+  kAttrDirectory = 16,
+  kAttrArchive = 32,
+  kAttrAlias = 1024,
+};
+
+struct DirectoryEntry {
+  Text name;
+  int attributes;
+};
+
+// Identifies a real file or folder whatever path or link leads to it.
+struct FileIdentity {
+  std::uint64_t device;
+  std::uint64_t inode;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Reads up to `size` bytes; 0 only at the end. Throws RuntimeError on a read failure.
+  virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+};
+
+// Written to a temporary file beside the target; Commit renames it over the target.
+// Destroying an uncommitted output removes the temporary file and leaves the target as it was.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  virtual void Write(std::string_view bytes) = 0;  // throws RuntimeError
+  virtual void Commit() = 0;                       // throws RuntimeError
+};
+
+// Paths are native (POSIX) texts. Failures are RuntimeError 53 (file not found), 76 (path not
+// found) or 70 (permission denied) with a description that names the cause.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual int Attributes(const Text& path) = 0;
+  // The entries of a folder without "." and "..", in the order the system returns them;
+  // names that are not valid UTF-8 are left out, since they cannot be reached.
+  virtual std::vector<DirectoryEntry> List(const Text& folder) = 0;
+  // True for an existing regular file this user can open for reading; never blocks or throws.
+  virtual bool CanOpenForReading(const Text& path) = 0;
+  virtual std::int64_t ModificationTime(const Text& path) = 0;
+  virtual std::optional<FileIdentity> Identity(const Text& path) = 0;  // follows links
+
+  virtual std::unique_ptr<InputFile> OpenInput(const Text& path) = 0;
+  virtual std::unique_ptr<OutputFile> CreateOutput(const Text& path) = 0;
+};
+
+// The machine's own file system.
+FileSystem& PosixFileSystem();
+
+}  // namespace korvalen
