@@ -8,6 +8,8 @@ enum class PathStyle { kWindows, kPosix };
 
 inline constexpr PathStyle kNativePathStyle = PathStyle::kPosix;
 
-constexpr char16_t Separator(PathStyle style) { return style == PathStyle::kWindows ? u'\\' : u'/'; }
+constexpr char16_t Separator(PathStyle style) {
+  return style == PathStyle::kWindows ? u'\\' : u'/';
+}
 
 }  // namespace korvalen

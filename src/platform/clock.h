@@ -1,0 +1,24 @@
+// Time of day and pseudo-random numbers, injectable so tests can fix them.
+#pragma once
+
+namespace korvalen {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Seconds since local midnight, with at least hundredth-second resolution.
+  virtual double SecondsSinceMidnight() = 0;
+};
+
+class Random {
+ public:
+  virtual ~Random() = default;
+  virtual void Seed(double seed) = 0;
+  // A uniform fraction in [0, 1).
+  virtual double NextFraction() = 0;
+};
+
+Clock& SystemClock();
+Random& SystemRandom();
+
+}  // namespace korvalen
