@@ -1,0 +1,116 @@
+// Start Converting: every entry of the file list becomes one XML file, with the progress bar,
+// the hourglass and the closing message showing the state of the run.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/path_style.h"
+#include "platform/text.h"
+#include "platform/window_services.h"
+
+namespace korvalen {
+
+// What the run asks of the main window. Every value is asked for at the moment the run needs
+// it, so a change made while the run processes events takes effect for the later files.
+class ConversionView : public WindowServices {
+ public:
+  // The file list, positions from 1.
+  virtual int EntryCount() = 0;
+  virtual Text EntryText(int position) = 0;
+
+  virtual Text Text1Text() = 0;        // the output folder
+  virtual bool Option1Selected() = 0;  // "Save results to this folder:"
+  virtual bool Option2Selected() = 0;  // "Save results in folder of original file"
+  virtual Text Text2Text() = 0;        // the root tag
+  virtual Text Text3Text() = 0;        // the array tag
+  virtual bool Check1Ticked() = 0;     // TAB indentation; asked at each indentation
+
+  virtual void SetProgressValue(int percent) = 0;  // 0 to 100
+  virtual void SetProgressCaption(const Text& caption) = 0;
+};
+
+inline constexpr TextView kConversionLocation = u"in Tindrel2021/08/31.Form1.PushButton7_Click ";
+inline constexpr TextView kNoFilesAddedMessage = u"No files added.";
+inline constexpr TextView kFolderMissingMessage =
+    u"Folder does not exist. Please select another folder.";
+inline constexpr TextView kDoneMessage = u"Done.";
+inline constexpr TextView kProcessingCaption = u"Processing: ";
+inline constexpr TextView kProgressRestingCaption = u"Progress Bar";
+inline constexpr double kPauseBeforeEachFile = 0.5;
+
+// Labels of the run's statements in its error reports, in the order they run. The emission's
+// own statements (prolog, conversion, epilog) carry labels from 200 up under the same trap.
+//   100 take the root tag (Text2)          102 take the array tag (Text3)
+//   104 test: the list is empty            106 "No files added."
+//   108 test: the output folder is missing 110 "Folder does not exist. ..."
+//   112 count the entries to convert
+// For each entry:
+//   114 hourglass                          116 take the entry's path
+//   118 progress value: share of files     120 progress caption "Processing: " + name
+//   122 process pending events             124 pause before the file
+//   126 output path                        128 refuse an output that is the input itself
+//   130 read the input                     132 create the output file
+//   134 prolog                             136 process pending events (per 65,536 characters)
+//   138 progress value: share of the file  140 convert the file's text
+//   142 epilog                             144 close (commit) the output file
+// After the last entry:
+//   146 default pointer                    148 progress value 0
+//   150 caption "Progress Bar"             152 "Done."
+enum ConversionLabel : int {
+  kLabelTakeRootTag = 100,
+  kLabelTakeArrayTag = 102,
+  kLabelListEmptyTest = 104,
+  kLabelNoFilesMessage = 106,
+  kLabelFolderMissingTest = 108,
+  kLabelFolderMissingMessage = 110,
+  kLabelCountEntries = 112,
+  kLabelHourglass = 114,
+  kLabelTakeEntry = 116,
+  kLabelFileProgressValue = 118,
+  kLabelFileProgressCaption = 120,
+  kLabelEventsBeforeFile = 122,
+  kLabelPause = 124,
+  kLabelOutputPath = 126,
+  kLabelOwnInputCheck = 128,
+  kLabelReadInput = 130,
+  kLabelCreateOutput = 132,
+  kLabelProlog = 134,
+  kLabelEventsInFile = 136,
+  kLabelTextProgressValue = 138,
+  kLabelConvertText = 140,
+  kLabelEpilog = 142,
+  kLabelCloseOutput = 144,
+  kLabelDefaultPointer = 146,
+  kLabelProgressReset = 148,
+  kLabelCaptionReset = 150,
+  kLabelDoneMessage = 152,
+};
+
+// The input's file name with its last extension replaced by ".xml": in the Text1 folder with
+// Option1, beside the input with Option2, else in the current folder. Reads the options now.
+Text OutputPathFor(ConversionView& view, const Text& input_path,
+                   PathStyle style = kNativePathStyle);
+
+// Held by the main window for its lifetime; PushButton7_Click calls StartConverting.
+class Converter {
+ public:
+  Converter(ConversionView& view, FileSystem& fs, Clock& clock,
+            double pause_seconds = kPauseBeforeEachFile);
+
+  // Converts every entry of the list. Does nothing while a run is going (an event processed
+  // during a run may click Start Converting again). ShutdownRequested passes through.
+  void StartConverting();
+
+  bool ConversionBusy() const { return busy_; }
+
+ private:
+  void ConvertEntry(int position, const Text& root_tag, const Text& array_tag);
+
+  ConversionView& view_;
+  FileSystem& fs_;
+  Clock& clock_;
+  double pause_seconds_;
+  bool busy_ = false;
+};
+
+}  // namespace korvalen
