@@ -26,6 +26,10 @@ enum FileAttribute : int {
   kAttrAlias = 1024,
 };
 
+// Failures of reading and writing file contents, beside the numbers of runtime_error.h.
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kDiskFull = 61;
+
 struct DirectoryEntry {
   Text name;
   int attributes;
@@ -66,6 +70,7 @@ class FileSystem {
   virtual std::vector<DirectoryEntry> List(const Text& folder) = 0;
   // True for an existing regular file this user can open for reading; never blocks or throws.
   virtual bool CanOpenForReading(const Text& path) = 0;
+  // Seconds since 1970-01-01 UTC of the last change; follows links.
   virtual std::int64_t ModificationTime(const Text& path) = 0;
   virtual std::optional<FileIdentity> Identity(const Text& path) = 0;  // follows links
 

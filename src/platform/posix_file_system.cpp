@@ -1,0 +1,351 @@
+// The machine's file system through POSIX calls; paths are Text, UTF-8 on disk.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/runtime_error.h"
+
+namespace korvalen {
+namespace {
+
+Text Described(int number, const Text& path) { return StandardDescription(number) + u": " + path; }
+
+Text SystemReason(int error) { return TextFromUtf8Lossy(std::strerror(error)); }
+
+[[noreturn]] void RaiseWithReason(int number, const Text& path, int error) {
+  Raise(number, Described(number, path) + u" (" + SystemReason(error) + u")");
+}
+
+// The path without trailing separators, except that "/" stays "/".
+std::string WithoutTrailingSlashes(std::string native) {
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  return native;
+}
+
+std::string ParentOf(const std::string& native) {
+  const std::string trimmed = WithoutTrailingSlashes(native);
+  const auto slash = trimmed.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : trimmed.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& native) {
+  struct stat info;
+  return stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// A missing last component is "file not found"; a missing folder on the way is "path not found".
+[[noreturn]] void RaiseLookupFailure(int error, const Text& path, const std::string& native) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      Raise(kPermissionDenied, Described(kPermissionDenied, path));
+    case ENOENT:
+      if (IsDirectory(ParentOf(native))) Raise(kFileNotFound, Described(kFileNotFound, path));
+      Raise(kPathNotFound, Described(kPathNotFound, path));
+    case ENOTDIR:
+      Raise(kPathNotFound, Described(kPathNotFound, path));
+    default:
+      RaiseWithReason(kPathNotFound, path, error);
+  }
+}
+
+[[noreturn]] void RaiseFolderFailure(int error, const Text& folder) {
+  if (error == EACCES || error == EPERM) {
+    Raise(kPermissionDenied, Described(kPermissionDenied, folder));
+  }
+  if (error == ENOENT || error == ENOTDIR) Raise(kPathNotFound, Described(kPathNotFound, folder));
+  RaiseWithReason(kPathNotFound, folder, error);
+}
+
+// Checks the path text before it reaches a system call.
+std::string NativeOf(const Text& path) {
+  if (path.empty()) Raise(kPathNotFound, StandardDescription(kPathNotFound) + u": empty path");
+  std::string native = Utf8FromText(path);
+  if (native.find('\0') != std::string::npos) {
+    Raise(kPathNotFound, Described(kPathNotFound, path) + u" (the name holds a NUL character)");
+  }
+  return native;
+}
+
+bool IsHiddenName(const std::string& native) {
+  const std::string trimmed = WithoutTrailingSlashes(native);
+  const auto slash = trimmed.rfind('/');
+  const std::string name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+  return name.size() > 0 && name[0] == '.' && name != "." && name != "..";
+}
+
+int KindAttributes(const struct stat& info) {
+  int attributes = 0;
+  if (S_ISDIR(info.st_mode)) {
+    attributes |= kAttrDirectory;
+  } else if (S_ISREG(info.st_mode)) {
+    attributes |= kAttrArchive;
+  } else {
+    attributes |= kAttrSystem;
+  }
+  if ((info.st_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
+  return attributes;
+}
+
+// `own` is the entry itself (not followed); `target` what a link leads to, null if dangling.
+int AttributesOf(const struct stat& own, const struct stat* target, bool hidden) {
+  int attributes = hidden ? kAttrHidden : 0;
+  if (S_ISLNK(own.st_mode)) {
+    attributes |= kAttrAlias;
+    attributes |= target != nullptr ? KindAttributes(*target) : kAttrSystem;
+  } else {
+    attributes |= KindAttributes(own);
+  }
+  return attributes;
+}
+
+class PosixInputFile final : public InputFile {
+ public:
+  PosixInputFile(int fd, Text path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixInputFile() override { close(fd_); }
+  PosixInputFile(const PosixInputFile&) = delete;
+  PosixInputFile& operator=(const PosixInputFile&) = delete;
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    while (true) {
+      const ssize_t got = read(fd_, buffer, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) RaiseWithReason(kDeviceIoError, path_, errno);
+    }
+  }
+
+ private:
+  int fd_;
+  Text path_;
+};
+
+std::string UniqueTemporaryName() {
+  static std::atomic<unsigned> counter{0};
+  static const unsigned salt = std::random_device{}();
+  return ".korvalen-" + std::to_string(getpid()) + "-" + std::to_string(salt) + "-" +
+         std::to_string(counter.fetch_add(1)) + ".tmp";
+}
+
+[[noreturn]] void RaiseWriteFailure(int error, const Text& path) {
+  if (error == ENOSPC || error == EDQUOT) RaiseWithReason(kDiskFull, path, error);
+  RaiseWithReason(kDeviceIoError, path, error);
+}
+
+// Writes into a file that has no name yet (O_TMPFILE) or a hidden temporary name; Commit
+// gives it the target's name in one rename, so the target is never seen half-written.
+class PosixOutputFile final : public OutputFile {
+ public:
+  PosixOutputFile(int fd, std::string folder, std::string temporary, std::string target, Text path)
+      : fd_(fd),
+        folder_(std::move(folder)),
+        temporary_(std::move(temporary)),
+        target_(std::move(target)),
+        path_(std::move(path)) {}
+
+  ~PosixOutputFile() override {
+    if (fd_ >= 0) close(fd_);
+    if (!committed_ && !temporary_.empty()) unlink(temporary_.c_str());
+  }
+  PosixOutputFile(const PosixOutputFile&) = delete;
+  PosixOutputFile& operator=(const PosixOutputFile&) = delete;
+
+  void Write(std::string_view bytes) override {
+    if (committed_) Raise(kDeviceIoError, Described(kDeviceIoError, path_) + u" (already closed)");
+    while (!bytes.empty()) {
+      const ssize_t put = write(fd_, bytes.data(), bytes.size());
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        RaiseWriteFailure(errno, path_);
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+  }
+
+  void Commit() override {
+    if (committed_) Raise(kDeviceIoError, Described(kDeviceIoError, path_) + u" (already closed)");
+    // The data must be on disk before the name is, or a system crash could leave an empty target.
+    if (fdatasync(fd_) != 0 && errno != EINVAL) RaiseWriteFailure(errno, path_);
+    if (temporary_.empty()) LinkUnnamedFile();
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+      const int error = errno;
+      if (error == EACCES || error == EPERM || error == EISDIR) {
+        Raise(kPermissionDenied, Described(kPermissionDenied, path_));
+      }
+      RaiseWriteFailure(error, path_);
+    }
+    committed_ = true;
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0 && errno != EINTR) RaiseWriteFailure(errno, path_);
+  }
+
+ private:
+  void LinkUnnamedFile() {
+    const std::string proc_path = "/proc/self/fd/" + std::to_string(fd_);
+    while (true) {
+      std::string name = folder_ + "/" + UniqueTemporaryName();
+      int result = linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+      if (result != 0 && errno == ENOENT) {
+        result = linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+      }
+      if (result == 0) {
+        temporary_ = std::move(name);
+        return;
+      }
+      if (errno != EEXIST) RaiseWriteFailure(errno, path_);
+    }
+  }
+
+  int fd_;
+  std::string folder_;
+  std::string temporary_;  // empty while the file has no name
+  std::string target_;
+  Text path_;
+  bool committed_ = false;
+};
+
+class PosixFileSystemImpl final : public FileSystem {
+ public:
+  int Attributes(const Text& path) override {
+    const std::string native = NativeOf(path);
+    struct stat own;
+    if (lstat(native.c_str(), &own) != 0) RaiseLookupFailure(errno, path, native);
+    struct stat target;
+    const bool reachable = S_ISLNK(own.st_mode) && stat(native.c_str(), &target) == 0;
+    return AttributesOf(own, reachable ? &target : nullptr, IsHiddenName(native));
+  }
+
+  std::vector<DirectoryEntry> List(const Text& folder) override {
+    const std::string native = NativeOf(folder);
+    DIR* dir = opendir(native.c_str());
+    if (dir == nullptr) RaiseFolderFailure(errno, folder);
+    std::vector<DirectoryEntry> entries;
+    const int dir_fd = dirfd(dir);
+    while (true) {
+      errno = 0;
+      const dirent* entry = readdir(dir);
+      if (entry == nullptr) break;
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      std::optional<Text> text = TextFromUtf8(name);
+      if (!text) continue;
+      struct stat own;
+      if (fstatat(dir_fd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      struct stat target;
+      const bool reachable =
+          S_ISLNK(own.st_mode) && fstatat(dir_fd, entry->d_name, &target, 0) == 0;
+      entries.push_back(
+          {std::move(*text), AttributesOf(own, reachable ? &target : nullptr, name[0] == '.')});
+    }
+    const int error = errno;
+    closedir(dir);
+    if (error != 0) RaiseFolderFailure(error, folder);
+    return entries;
+  }
+
+  bool CanOpenForReading(const Text& path) override {
+    if (path.empty()) return false;
+    const std::string native = Utf8FromText(path);
+    struct stat info;
+    if (native.find('\0') != std::string::npos || stat(native.c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      return false;
+    }
+    const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+  }
+
+  std::int64_t ModificationTime(const Text& path) override {
+    const std::string native = NativeOf(path);
+    struct stat info;
+    if (stat(native.c_str(), &info) != 0) RaiseLookupFailure(errno, path, native);
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec);
+  }
+
+  std::optional<FileIdentity> Identity(const Text& path) override {
+    if (path.empty()) return std::nullopt;
+    struct stat info;
+    if (stat(Utf8FromText(path).c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                        static_cast<std::uint64_t>(info.st_ino)};
+  }
+
+  std::unique_ptr<InputFile> OpenInput(const Text& path) override {
+    const std::string native = NativeOf(path);
+    // Non-blocking, so a FIFO without a writer or a device cannot hang the open.
+    const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) RaiseLookupFailure(errno, path, native);
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      const bool folder = S_ISDIR(info.st_mode);
+      close(fd);
+      Raise(kFileNotFound, Described(kFileNotFound, path) +
+                               (folder ? u" (it is a folder)" : u" (it is not a regular file)"));
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return std::make_unique<PosixInputFile>(fd, path);
+  }
+
+  std::unique_ptr<OutputFile> CreateOutput(const Text& path) override {
+    const std::string native = NativeOf(path);
+    if (IsDirectory(native)) {
+      Raise(kPermissionDenied, Described(kPermissionDenied, path) + u" (it is a folder)");
+    }
+    const std::string folder = ParentOf(native);
+    if (CanLinkUnnamedFiles()) {
+      const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd >= 0)
+        return std::make_unique<PosixOutputFile>(fd, folder, std::string(), native, path);
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        RaiseCreateFailure(errno, path, native);
+      }
+    }
+    while (true) {
+      std::string temporary = folder + "/" + UniqueTemporaryName();
+      const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) return std::make_unique<PosixOutputFile>(fd, folder, temporary, native, path);
+      if (errno != EEXIST) RaiseCreateFailure(errno, path, native);
+    }
+  }
+
+ private:
+  // Linking an O_TMPFILE file needs /proc (or the privilege for AT_EMPTY_PATH).
+  static bool CanLinkUnnamedFiles() {
+    static const bool can = geteuid() == 0 || access("/proc/self/fd", X_OK) == 0;
+    return can;
+  }
+
+  [[noreturn]] static void RaiseCreateFailure(int error, const Text& path,
+                                              const std::string& native) {
+    switch (error) {
+      case ENOSPC:
+      case EDQUOT:
+        RaiseWithReason(kDiskFull, path, error);
+      case EROFS:
+        RaiseWithReason(kPermissionDenied, path, error);
+      default:
+        RaiseLookupFailure(error, path, native);
+    }
+  }
+};
+
+}  // namespace
+
+FileSystem& PosixFileSystem() {
+  static PosixFileSystemImpl file_system;
+  return file_system;
+}
+
+}  // namespace korvalen
