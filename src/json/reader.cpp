@@ -1,0 +1,442 @@
+#include "json/reader.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "json/decimal.h"
+#include "json/json_error.h"
+#include "json/read_account.h"
+#include "json/string_builder.h"
+
+namespace korvalen::json {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr int kNoCharacter = -1;
+
+ReadAccount& Account() {
+  static ReadAccount account;
+  return account;
+}
+
+bool IsNumberCharacter(char16_t c) {
+  return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
+}
+
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// One open object or array. The containers are read with an explicit stack instead of
+// recursion, so nesting depth is limited by memory only.
+struct Frame {
+  std::shared_ptr<Dictionary> dictionary;  // set for an object
+  std::shared_ptr<Collection> collection;  // set for an array
+  std::u16string key;                      // the object member being read
+  bool finished = false;
+};
+
+class Reader {
+ public:
+  Reader(std::u16string_view text, std::int32_t& position, ReadAccount& account)
+      : text_(text),
+        length_(static_cast<std::int32_t>(text.size())),
+        pos_(position),
+        account_(account) {}
+
+  std::optional<JsonValue> ReadJson() {
+    account_.Reset(text_);
+    if (pos_ < 1) pos_ = 1;
+    SkipBlanks();
+    if (pos_ >= length_) {
+      account_.SetInvalidJson();
+      return std::nullopt;
+    }
+    return ReadTree(Char() == u'[');
+  }
+
+ private:
+  int Char() const {
+    return pos_ >= 1 && pos_ <= length_ ? text_[static_cast<std::size_t>(pos_ - 1)] : kNoCharacter;
+  }
+  bool Within() const { return pos_ >= 1 && pos_ <= length_; }
+  std::u16string_view Ahead(std::size_t count) const {
+    return text_.substr(static_cast<std::size_t>(pos_ - 1), count);
+  }
+
+  void SkipBlanks();
+  JsonValue ReadTree(bool array);
+  void Open(std::vector<Frame>& stack, bool array);
+  bool ContinueObject(std::vector<Frame>& stack);
+  bool ContinueArray(std::vector<Frame>& stack);
+  bool Receive(Frame& parent, JsonValue child);
+  JsonValue ReadScalar(int c);
+  std::u16string ReadString();
+  JsonValue ReadNumber();
+  bool ReadBoolean();
+  JsonValue ReadNull();
+  std::u16string ReadKey();
+  void Fail(const JsonError& error) {
+    pending_ = true;
+    pending_description_ = error.description;
+  }
+
+  std::u16string_view text_;
+  std::int32_t length_;
+  std::int32_t& pos_;
+  ReadAccount& account_;
+  // The pending failure: set when a conversion or an insertion fails, cleared per member.
+  bool pending_ = false;
+  std::u16string pending_description_;
+  // One builder serves every string of the call; it is emptied, not released, between them.
+  cStringBuilder builder_;
+};
+
+void Reader::SkipBlanks() {
+  bool in_block = false;
+  bool in_comment = false;
+  bool pending = false;
+  while (Within()) {
+    const char16_t c = text_[static_cast<std::size_t>(pos_ - 1)];
+    switch (c) {
+      case u'\r':
+      case u'\n':
+        if (!in_block) {
+          pending = false;
+          in_comment = false;
+        }
+        break;
+      case u'\t':
+      case u' ':
+      case u'(':
+      case u')':
+        break;
+      case u'/':
+        if (in_block && pending) {
+          in_block = false;
+          in_comment = false;
+          pending = false;
+        } else if (in_block) {
+          // a lone "/" inside a block comment is part of the comment
+        } else if (pending) {
+          pending = false;
+          in_comment = true;
+        } else {
+          pending = true;
+          in_comment = false;
+        }
+        break;
+      case u'*':
+        if (pending) {
+          pending = false;
+          in_block = true;
+          in_comment = true;
+        } else {
+          pending = true;
+        }
+        break;
+      default:
+        if (!in_comment) return;
+        break;
+    }
+    ++pos_;
+  }
+}
+
+JsonValue Reader::ReadTree(bool array) {
+  std::vector<Frame> stack;
+  Open(stack, array);
+  for (;;) {
+    const bool finished = stack.back().finished ||
+                          (stack.back().dictionary ? ContinueObject(stack) : ContinueArray(stack));
+    if (!finished) continue;  // a child container was opened on top
+    // Hand the finished container to its parent; a pending failure finishes the parent too.
+    for (;;) {
+      Frame done = std::move(stack.back());
+      stack.pop_back();
+      JsonValue value = done.dictionary ? JsonValue(std::move(done.dictionary))
+                                        : JsonValue(std::move(done.collection));
+      if (stack.empty()) return value;
+      if (!Receive(stack.back(), std::move(value))) break;
+    }
+  }
+}
+
+void Reader::Open(std::vector<Frame>& stack, bool array) {
+  Frame frame;
+  SkipBlanks();
+  if (array) {
+    frame.collection = std::make_shared<Collection>();
+    if (Char() == u'[') {
+      ++pos_;
+    } else {
+      account_.InvalidArray(pos_);
+      frame.finished = true;
+    }
+  } else {
+    frame.dictionary = std::make_shared<Dictionary>();
+    ++pos_;  // the "{", or in a streamed read the "," or "}" the previous call stopped at
+  }
+  stack.push_back(std::move(frame));
+}
+
+// Reads members until the object ends (true) or a member's value opens a child (false).
+bool Reader::ContinueObject(std::vector<Frame>& stack) {
+  for (;;) {
+    Frame& frame = stack.back();
+    SkipBlanks();
+    const int c = Char();
+    if (c == u'}') {
+      ++pos_;
+      return true;
+    }
+    if (c == u',' || c == u'[') return true;
+    if (pos_ > length_) {
+      account_.MissingBrace();
+      return true;
+    }
+    frame.key = ReadKey();
+    pending_ = false;
+    SkipBlanks();
+    const int first = Char();
+    if (first == u'{' || first == u'[') {
+      Open(stack, first == u'[');
+      return false;
+    }
+    try {
+      JsonValue value = ReadScalar(first);
+      frame.dictionary->Add(frame.key, std::move(value));
+    } catch (const JsonError& error) {
+      Fail(error);
+    }
+    if (pending_) {
+      account_.MemberFailure(pending_description_, frame.key);
+      return true;
+    }
+  }
+}
+
+// Reads elements until the array ends (true) or an element opens a child (false).
+bool Reader::ContinueArray(std::vector<Frame>& stack) {
+  for (;;) {
+    SkipBlanks();
+    int c = Char();
+    if (c == u']') {
+      ++pos_;
+      return true;
+    }
+    if (c == u',') {
+      ++pos_;
+      SkipBlanks();
+    } else if (pos_ > length_) {
+      account_.MissingBracket();
+      return true;
+    }
+    pending_ = false;
+    SkipBlanks();
+    c = Char();
+    if (c == u'{' || c == u'[') {
+      Open(stack, c == u'[');
+      return false;
+    }
+    const std::int32_t start = pos_;
+    try {
+      stack.back().collection->Add(ReadScalar(c));
+    } catch (const JsonError& error) {
+      Fail(error);
+    }
+    // A literal that did not match leaves the position; pass over its letters so that it is
+    // reported once and the array goes on with what follows.
+    if ((c == u't' || c == u'f' || c == u'n') && pos_ == start) {
+      while (Within() && IsAsciiLetter(text_[static_cast<std::size_t>(pos_ - 1)])) ++pos_;
+    }
+    if (pending_) {
+      account_.ElementFailure(pending_description_, pos_);
+      return true;
+    }
+  }
+}
+
+// Stores a finished child in its parent; true when that finishes the parent as well.
+bool Reader::Receive(Frame& parent, JsonValue child) {
+  if (parent.dictionary) {
+    try {
+      parent.dictionary->Add(parent.key, std::move(child));
+    } catch (const JsonError& error) {
+      Fail(error);
+    }
+    if (pending_) account_.MemberFailure(pending_description_, parent.key);
+  } else {
+    parent.collection->Add(std::move(child));
+    if (pending_) account_.ElementFailure(pending_description_, pos_);
+  }
+  return pending_;
+}
+
+JsonValue Reader::ReadScalar(int c) {
+  switch (c) {
+    case u'"':
+    case u'\'':
+      return ReadString();
+    case u't':
+    case u'f':
+      return ReadBoolean();
+    case u'n':
+      return ReadNull();
+    default:
+      return ReadNumber();
+  }
+}
+
+std::u16string Reader::ReadString() {
+  SkipBlanks();
+  const int quote = Char();
+  ++pos_;
+  builder_.Remove(0, builder_.Length());
+  while (Within()) {
+    const char16_t c = text_[static_cast<std::size_t>(pos_ - 1)];
+    if (c == u'\\') {
+      ++pos_;
+      const int e = Char();
+      char16_t resolved = 0;
+      switch (e) {
+        case u'"':
+        case u'\\':
+        case u'/':
+        case u'\'':
+          resolved = static_cast<char16_t>(e);
+          break;
+        case u'b':
+          resolved = 8;
+          break;
+        case u'f':
+          resolved = 12;
+          break;
+        case u'n':
+          resolved = 10;
+          break;
+        case u'r':
+          resolved = 13;
+          break;
+        case u't':
+          resolved = 9;
+          break;
+        case u'u': {
+          ++pos_;
+          unsigned code = 0;
+          for (char16_t h : Within() ? Ahead(4) : std::u16string_view{}) {
+            const int digit = HexDigit(h);
+            if (digit < 0) break;
+            code = code * 16 + static_cast<unsigned>(digit);
+          }
+          resolved = static_cast<char16_t>(code);
+          builder_.Append(std::u16string_view(&resolved, 1));
+          pos_ += 4;
+          continue;
+        }
+        default:
+          continue;  // the character is read again as an ordinary one
+      }
+      builder_.Append(std::u16string_view(&resolved, 1));
+      ++pos_;
+    } else if (c == quote) {
+      ++pos_;
+      return builder_.toString();
+    } else {
+      // Ordinary characters go over as one run.
+      std::int32_t end = pos_;
+      while (end <= length_) {
+        const char16_t next = text_[static_cast<std::size_t>(end - 1)];
+        if (next == u'\\' || next == quote) break;
+        ++end;
+      }
+      builder_.Append(Ahead(static_cast<std::size_t>(end - pos_)));
+      pos_ = end;
+    }
+  }
+  return builder_.toString();
+}
+
+JsonValue Reader::ReadNumber() {
+  SkipBlanks();
+  const std::int32_t start = pos_;
+  while (Within()) {
+    if (!IsNumberCharacter(text_[static_cast<std::size_t>(pos_ - 1)])) {
+      const auto first = static_cast<std::size_t>(start - 1);
+      return Decimal::Parse(text_.substr(first, static_cast<std::size_t>(pos_ - start)));
+    }
+    ++pos_;
+  }
+  return Empty{};  // a number that runs into the end of the text is not converted
+}
+
+bool Reader::ReadBoolean() {
+  SkipBlanks();
+  if (Ahead(4) == u"true"sv) {
+    pos_ += 4;
+    return true;
+  }
+  if (Ahead(5) == u"false"sv) {
+    pos_ += 5;
+    return false;
+  }
+  account_.InvalidBoolean(pos_);
+  return false;
+}
+
+JsonValue Reader::ReadNull() {
+  SkipBlanks();
+  if (Ahead(4) == u"null"sv) {
+    pos_ += 4;
+    return Null{};
+  }
+  account_.InvalidNull(pos_);
+  return Empty{};
+}
+
+std::u16string Reader::ReadKey() {
+  std::u16string key;
+  bool in_double = false;
+  bool in_single = false;
+  SkipBlanks();
+  while (Within()) {
+    const char16_t c = text_[static_cast<std::size_t>(pos_ - 1)];
+    if (c == u'"' || c == u'\'') {
+      ++pos_;
+      bool& in_quotes = c == u'"' ? in_double : in_single;
+      in_quotes = !in_quotes;
+      if (in_quotes) continue;
+      SkipBlanks();
+      if (Char() != u':') {
+        account_.InvalidKey(pos_, key);
+        return key;
+      }
+    } else if (c == u':') {
+      ++pos_;
+      if (!in_double && !in_single) return key;
+      key.push_back(c);
+    } else {
+      if (c != u'\r' && c != u'\n' && c != u'\t' && c != u' ') key.push_back(c);
+      ++pos_;
+    }
+  }
+  return key;
+}
+
+}  // namespace
+
+std::optional<JsonValue> ReadJson(std::u16string_view text, std::int32_t& position) {
+  Reader reader(text, position, Account());
+  return reader.ReadJson();
+}
+
+std::u16string GetReadErrors() { return Account().Text(); }
+
+}  // namespace korvalen::json
