@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/posix_output.h"
 #include "platform/runtime_error.h"
 
 namespace korvalen {
@@ -213,6 +214,24 @@ class PosixOutputFile final : public OutputFile {
   bool committed_ = false;
 };
 
+// Linking an O_TMPFILE file needs /proc (or the privilege for AT_EMPTY_PATH).
+bool CanLinkUnnamedFiles() {
+  static const bool can = geteuid() == 0 || access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+[[noreturn]] void RaiseCreateFailure(int error, const Text& path, const std::string& native) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      RaiseWithReason(kDiskFull, path, error);
+    case EROFS:
+      RaiseWithReason(kPermissionDenied, path, error);
+    default:
+      RaiseLookupFailure(error, path, native);
+  }
+}
+
 class PosixFileSystemImpl final : public FileSystem {
  public:
   int Attributes(const Text& path) override {
@@ -299,49 +318,32 @@ class PosixFileSystemImpl final : public FileSystem {
   }
 
   std::unique_ptr<OutputFile> CreateOutput(const Text& path) override {
-    const std::string native = NativeOf(path);
-    if (IsDirectory(native)) {
-      Raise(kPermissionDenied, Described(kPermissionDenied, path) + u" (it is a folder)");
-    }
-    const std::string folder = ParentOf(native);
-    if (CanLinkUnnamedFiles()) {
-      const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-      if (fd >= 0)
-        return std::make_unique<PosixOutputFile>(fd, folder, std::string(), native, path);
-      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        RaiseCreateFailure(errno, path, native);
-      }
-    }
-    while (true) {
-      std::string temporary = folder + "/" + UniqueTemporaryName();
-      const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) return std::make_unique<PosixOutputFile>(fd, folder, temporary, native, path);
-      if (errno != EEXIST) RaiseCreateFailure(errno, path, native);
-    }
-  }
-
- private:
-  // Linking an O_TMPFILE file needs /proc (or the privilege for AT_EMPTY_PATH).
-  static bool CanLinkUnnamedFiles() {
-    static const bool can = geteuid() == 0 || access("/proc/self/fd", X_OK) == 0;
-    return can;
-  }
-
-  [[noreturn]] static void RaiseCreateFailure(int error, const Text& path,
-                                              const std::string& native) {
-    switch (error) {
-      case ENOSPC:
-      case EDQUOT:
-        RaiseWithReason(kDiskFull, path, error);
-      case EROFS:
-        RaiseWithReason(kPermissionDenied, path, error);
-      default:
-        RaiseLookupFailure(error, path, native);
-    }
+    return CreatePosixOutput(path, TemporaryKind::kUnnamedWhenSupported);
   }
 };
 
 }  // namespace
+
+std::unique_ptr<OutputFile> CreatePosixOutput(const Text& path, TemporaryKind kind) {
+  const std::string native = NativeOf(path);
+  if (IsDirectory(native)) {
+    Raise(kPermissionDenied, Described(kPermissionDenied, path) + u" (it is a folder)");
+  }
+  const std::string folder = ParentOf(native);
+  if (kind == TemporaryKind::kUnnamedWhenSupported && CanLinkUnnamedFiles()) {
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) return std::make_unique<PosixOutputFile>(fd, folder, std::string(), native, path);
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      RaiseCreateFailure(errno, path, native);
+    }
+  }
+  while (true) {
+    std::string temporary = folder + "/" + UniqueTemporaryName();
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return std::make_unique<PosixOutputFile>(fd, folder, temporary, native, path);
+    if (errno != EEXIST) RaiseCreateFailure(errno, path, native);
+  }
+}
 
 FileSystem& PosixFileSystem() {
   static PosixFileSystemImpl file_system;

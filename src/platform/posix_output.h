@@ -1,0 +1,17 @@
+// How the POSIX file system makes an output's temporary file; open for tests of both ways.
+#pragma once
+
+#include <memory>
+
+#include "platform/file_system.h"
+
+namespace korvalen {
+
+enum class TemporaryKind {
+  kUnnamedWhenSupported,  // O_TMPFILE: a killed process leaves nothing behind
+  kNamed,                 // a uniquely named hidden file, for file systems without O_TMPFILE
+};
+
+std::unique_ptr<OutputFile> CreatePosixOutput(const Text& path, TemporaryKind kind);
+
+}  // namespace korvalen

@@ -1,0 +1,221 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include "platform/file_system.h"
+#include "platform/posix_output.h"
+#include "platform/runtime_error.h"
+#include "support/temp_dir.h"
+
+namespace korvalen {
+namespace {
+
+int ErrorNumberOf(auto&& call) {
+  try {
+    call();
+  } catch (const RuntimeError& error) {
+    return error.number;
+  }
+  return 0;
+}
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  FileSystem& fs_ = PosixFileSystem();
+  TempDir dir_;
+};
+
+TEST_F(PosixFileSystemTest, AttributeValuesFollowTheKindNameAndModeOfEachEntry) {
+  dir_.WriteFile("plain.json", "{}");
+  dir_.WriteFile(".x", "");
+  dir_.WriteFile(".locked", "");
+  chmod(dir_.Native(".locked").c_str(), 0444);
+  dir_.WriteFile("locked.json", "");
+  chmod(dir_.Native("locked.json").c_str(), 0444);
+  dir_.MakeFolder("sub");
+  dir_.MakeFolder(".hidden");
+  ASSERT_EQ(symlink("plain.json", dir_.Native("link.json").c_str()), 0);
+  ASSERT_EQ(symlink("sub", dir_.Native("link-dir").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", dir_.Native("dangling").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir_.Native("pipe").c_str(), 0666), 0);
+
+  const struct {
+    const char* name;
+    int attributes;
+  } cases[] = {
+      {"plain.json", 32}, {".x", 34},          {".locked", 35},    {"locked.json", 33}, {"sub", 16},
+      {".hidden", 18},    {"link.json", 1056}, {"link-dir", 1040}, {"dangling", 1028},  {"pipe", 4},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fs_.Attributes(dir_.Path(c.name)), c.attributes) << c.name;
+  }
+  EXPECT_EQ(fs_.Attributes(dir_.Path("sub/")), 16) << "a trailing separator names the folder";
+
+  std::vector<DirectoryEntry> entries = fs_.List(dir_.path());
+  ASSERT_EQ(entries.size(), std::size(cases));
+  for (const auto& c : cases) {
+    const auto it = std::find_if(entries.begin(), entries.end(), [&](const DirectoryEntry& e) {
+      return e.name == TextFromUtf8Lossy(c.name);
+    });
+    ASSERT_NE(it, entries.end()) << c.name;
+    EXPECT_EQ(it->attributes, c.attributes) << "listed " << c.name;
+  }
+}
+
+TEST_F(PosixFileSystemTest, MissingPathsAreFileNotFoundOrPathNotFound) {
+  dir_.WriteFile("file", "x");
+  const struct {
+    const char* what;
+    Text path;
+    int number;
+  } cases[] = {
+      {"missing file", dir_.Path("missing.json"), kFileNotFound},
+      {"missing folder on the way", dir_.Path("nope/missing.json"), kPathNotFound},
+      {"a file used as a folder", dir_.Path("file/x"), kPathNotFound},
+      {"empty path", u"", kPathNotFound},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorNumberOf([&] { fs_.Attributes(c.path); }), c.number) << c.what;
+    EXPECT_EQ(ErrorNumberOf([&] { fs_.ModificationTime(c.path); }), c.number) << c.what;
+    EXPECT_FALSE(fs_.CanOpenForReading(c.path)) << c.what;
+    EXPECT_FALSE(fs_.Identity(c.path).has_value()) << c.what;
+  }
+  EXPECT_EQ(ErrorNumberOf([&] { fs_.List(dir_.Path("nope")); }), kPathNotFound);
+  EXPECT_EQ(ErrorNumberOf([&] { fs_.List(dir_.Path("file")); }), kPathNotFound);
+  try {
+    fs_.Attributes(dir_.Path("missing.json"));
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.description, u"File not found: " + dir_.Path("missing.json"));
+  }
+}
+
+TEST_F(PosixFileSystemTest, ListLeavesOutNamesThatAreNotUtf8) {
+  dir_.WriteFile("good.json", "");
+  dir_.WriteFile("bad\xff.json", "");
+  ASSERT_TRUE(dir_.Exists("bad\xff.json"));
+  const std::vector<DirectoryEntry> entries = fs_.List(dir_.path());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, u"good.json");
+}
+
+TEST_F(PosixFileSystemTest, OnlyRegularFilesCanBeOpenedAndPipesNeverBlock) {
+  dir_.WriteFile("a.json", "abc");
+  dir_.MakeFolder("sub");
+  ASSERT_EQ(mkfifo(dir_.Native("pipe").c_str(), 0666), 0);
+  ASSERT_EQ(symlink("a.json", dir_.Native("link").c_str()), 0);
+
+  EXPECT_TRUE(fs_.CanOpenForReading(dir_.Path("a.json")));
+  EXPECT_TRUE(fs_.CanOpenForReading(dir_.Path("link")));
+  EXPECT_FALSE(fs_.CanOpenForReading(dir_.Path("sub")));
+  EXPECT_FALSE(fs_.CanOpenForReading(dir_.Path("pipe")));
+  EXPECT_FALSE(fs_.CanOpenForReading(u"/dev/null"));
+
+  // A pipe without a writer would hang a blocking open.
+  EXPECT_EQ(ErrorNumberOf([&] { fs_.OpenInput(dir_.Path("pipe")); }), kFileNotFound);
+  EXPECT_EQ(ErrorNumberOf([&] { fs_.OpenInput(dir_.Path("sub")); }), kFileNotFound);
+  EXPECT_EQ(ErrorNumberOf([&] { fs_.OpenInput(dir_.Path("gone")); }), kFileNotFound);
+
+  std::unique_ptr<InputFile> input = fs_.OpenInput(dir_.Path("link"));
+  char buffer[16];
+  EXPECT_EQ(input->Read(buffer, sizeof buffer), 3u);
+  EXPECT_EQ(std::string_view(buffer, 3), "abc");
+  EXPECT_EQ(input->Read(buffer, sizeof buffer), 0u);
+}
+
+TEST_F(PosixFileSystemTest, UnreadableFileCannotBeOpened) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads files whatever their mode";
+  dir_.WriteFile("secret", "x");
+  chmod(dir_.Native("secret").c_str(), 0);
+  EXPECT_FALSE(fs_.CanOpenForReading(dir_.Path("secret")));
+  EXPECT_EQ(ErrorNumberOf([&] { fs_.OpenInput(dir_.Path("secret")); }), kPermissionDenied);
+}
+
+TEST_F(PosixFileSystemTest, IdentityIsTheSameThroughALink) {
+  dir_.MakeFolder("real");
+  ASSERT_EQ(symlink("real", dir_.Native("alias").c_str()), 0);
+  dir_.MakeFolder("other");
+  const auto real = fs_.Identity(dir_.Path("real"));
+  ASSERT_TRUE(real.has_value());
+  EXPECT_EQ(fs_.Identity(dir_.Path("alias")), real);
+  EXPECT_NE(fs_.Identity(dir_.Path("other")), real);
+}
+
+TEST_F(PosixFileSystemTest, ModificationTimeIsTheFilesOwn) {
+  dir_.WriteFile("a", "");
+  struct timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir_.Native("a").c_str(), times, 0), 0);
+  EXPECT_EQ(fs_.ModificationTime(dir_.Path("a")), 1'000'000'000);
+}
+
+class OutputTest : public ::testing::TestWithParam<TemporaryKind> {
+ protected:
+  std::unique_ptr<OutputFile> Create(const Text& path) {
+    return CreatePosixOutput(path, GetParam());
+  }
+  TempDir dir_;
+};
+
+TEST_P(OutputTest, CommitReplacesTheTargetAndLeavesNoTemporary) {
+  const Text target = dir_.WriteFile("out.xml", "old");
+  const mode_t mask = umask(022);
+  umask(mask);
+  {
+    std::unique_ptr<OutputFile> output = Create(target);
+    output->Write("new ");
+    EXPECT_EQ(dir_.ReadFile("out.xml"), "old") << "the target changes only on commit";
+    output->Write(std::string(300'000, 'x'));
+    output->Commit();
+  }
+  EXPECT_EQ(dir_.ReadFile("out.xml"), "new " + std::string(300'000, 'x'));
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.xml"});
+  struct stat info;
+  ASSERT_EQ(stat(dir_.Native("out.xml").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_P(OutputTest, AbandonedOutputLeavesThePreviousTargetAndNoTemporary) {
+  const Text target = dir_.WriteFile("out.xml", "old");
+  {
+    std::unique_ptr<OutputFile> output = Create(target);
+    std::unique_ptr<OutputFile> fresh = Create(dir_.Path("fresh.xml"));
+    output->Write("half-written");
+    fresh->Write("half-written");
+  }
+  EXPECT_EQ(dir_.ReadFile("out.xml"), "old");
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.xml"});
+}
+
+INSTANTIATE_TEST_SUITE_P(BothTemporaryKinds, OutputTest,
+                         ::testing::Values(TemporaryKind::kUnnamedWhenSupported,
+                                           TemporaryKind::kNamed));
+
+TEST_F(PosixFileSystemTest, AKilledWriterLeavesThePreviousTargetAndNothingElse) {
+  const Text target = dir_.WriteFile("out.xml", "old");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::unique_ptr<OutputFile> output = PosixFileSystem().CreateOutput(target);
+    output->Write("half-written");
+    kill(getpid(), SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(dir_.ReadFile("out.xml"), "old");
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.xml"});
+}
+
+TEST_F(PosixFileSystemTest, OutputFailsAtCreationForAFolderOrAMissingFolder) {
+  dir_.MakeFolder("sub");
+  EXPECT_EQ(ErrorNumberOf([&] { fs_.CreateOutput(dir_.Path("sub")); }), kPermissionDenied);
+  EXPECT_EQ(ErrorNumberOf([&] { fs_.CreateOutput(dir_.Path("nope/out.xml")); }), kPathNotFound);
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"sub"});
+}
+
+}  // namespace
+}  // namespace korvalen
