@@ -1,0 +1,88 @@
+// XML emission: the compact JSON text of each value is cut at its colons, and the pieces'
+// braces, brackets and commas become start tags, end tags and array member elements.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "convert/xml_text_ops.h"
+#include "platform/error_trap.h"
+#include "platform/text.h"
+
+namespace korvalen {
+
+// The output text stream: Write appends to the current line, WriteLine appends and ends the
+// line with CR LF. Both may throw RuntimeError (a file that could not be created fails every
+// write).
+class XmlTextStream {
+ public:
+  virtual ~XmlTextStream() = default;
+  virtual void Write(TextView text) = 0;
+  virtual void WriteLine(TextView text) = 0;
+};
+
+struct XmlOptions {
+  Text RootTag;
+  Text ArrayTag;
+  std::function<bool()> UseTabIndent;  // asked at each indentation; empty means no TABs
+};
+
+// One per conversion run, shared by all its files: names and the open-array flag left by one
+// file shape the next.
+struct XmlEmitState {
+  std::vector<Text> TagStack;
+  std::int32_t Depth = 0;
+  bool InOpenArray = false;
+};
+
+// Labels of the emission's statements in the conversion run's error reports. Only statements
+// that can fail carry one: writes to the stream, reads of TagStack, the JSON library's calls
+// and the test of a segment's last two characters.
+//   200 prolog: the declaration line        202 prolog: the root start tag
+//   204 loop: read the next value           206 loop: write it as compact text and scan it
+//   208 A1: write the unnamed text          210 A1: test for two closing braces
+//   212 A2: read TagStack[Depth]            214 A2: write it
+//   216 A2: read TagStack[Depth] again      218 A2: write it again
+//   220 B: end the line                     222 C: end the line
+//   224 C: write the element text           226 opening: write the start tag
+//   228 indented close: read TagStack       230 indented close: write the end tag
+//   232 plain close: read TagStack          234 plain close: write the end tag
+//   236 member line: write it               238 epilog: the root end tag
+inline constexpr int kLabelPrologDeclaration = 200;
+inline constexpr int kLabelPrologRoot = 202;
+inline constexpr int kLabelReadValue = 204;
+inline constexpr int kLabelConvertValue = 206;
+inline constexpr int kLabelUnnamedWrite = 208;
+inline constexpr int kLabelClosingBracesTest = 210;
+inline constexpr int kLabelEnclosingTagRead = 212;
+inline constexpr int kLabelEnclosingTagWrite = 214;
+inline constexpr int kLabelReopenTagRead = 216;
+inline constexpr int kLabelReopenTagWrite = 218;
+inline constexpr int kLabelArrayLineEnd = 220;
+inline constexpr int kLabelContinuedArrayLineEnd = 222;
+inline constexpr int kLabelElementTextWrite = 224;
+inline constexpr int kLabelOpenWrite = 226;
+inline constexpr int kLabelIndentedCloseRead = 228;
+inline constexpr int kLabelIndentedCloseWrite = 230;
+inline constexpr int kLabelPlainCloseRead = 232;
+inline constexpr int kLabelPlainCloseWrite = 234;
+inline constexpr int kLabelMemberLineWrite = 236;
+inline constexpr int kLabelEpilogRoot = 238;
+
+void WriteXmlProlog(XmlTextStream& out, TextView root_tag, ErrorTrap& trap);
+void WriteXmlEpilog(XmlTextStream& out, TextView root_tag, ErrorTrap& trap);
+
+// The document loop over one chunk: every value the reader hands over is written as compact
+// JSON and scanned. `after_value(position)` (may be empty) runs after each value with the
+// reader's position, so the caller can process pending events and move its progress bar.
+void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
+                      std::u16string_view text, ErrorTrap& trap,
+                      const std::function<void(std::int32_t)>& after_value = {});
+
+// The segment scanner over the compact JSON text of one value.
+void EmitJsonTextAsXml(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
+                       std::u16string_view json_text, ErrorTrap& trap);
+
+}  // namespace korvalen

@@ -1,0 +1,21 @@
+// The two text operations the XML scanner cuts and cleans its segments with.
+#pragma once
+
+#include <vector>
+
+#include "platform/text.h"
+
+namespace korvalen {
+
+// `s` without any of `characters`, then without leading and trailing blanks (U+0020 only).
+Text StripAndTrim(TextView s, TextView characters);
+
+// The same, appended to `out`; lets a caller compose a line without a temporary.
+void AppendStripAndTrim(Text& out, TextView s, TextView characters);
+
+// `s` without its "[" and "]", cut at every ","; n commas give n + 1 items, empty ones
+// included, and nothing left gives no items. The items are views into `buffer`, which the call
+// overwrites, so reused buffers make the split allocation-free.
+void SplitItems(TextView s, Text& buffer, std::vector<TextView>& items);
+
+}  // namespace korvalen
