@@ -11,21 +11,32 @@ class Decimal {
  public:
   Decimal() = default;  // zero at scale 0
 
-  // The text-to-decimal conversion of number texts; JsonError 13 for malformed text,
-  // JsonError 6 when the integer part exceeds the 96-bit range.
+  // The text-to-decimal conversion of number texts: [sign] digits [. digits] [e [sign] digits],
+  // at least one mantissa digit. JsonError 13 for any other text, JsonError 6 when the value
+  // exceeds the 96-bit range. Digits beyond the largest scale that fits (at most 28) are
+  // rounded half to even; zero carries no sign.
   static Decimal Parse(std::u16string_view text);
 
   // Plain digits, the scale as read kept, no exponent, no sign on zero, "." as separator.
   std::u16string ToText() const;
 
-  bool negative() const;
-  int scale() const;
+  bool negative() const { return negative_; }
+  int scale() const { return scale_; }
   // Magnitude as 32-bit words, least significant first.
-  std::uint32_t lo() const;
-  std::uint32_t mid() const;
-  std::uint32_t hi() const;
+  std::uint32_t lo() const { return lo_; }
+  std::uint32_t mid() const { return mid_; }
+  std::uint32_t hi() const { return hi_; }
 
   friend bool operator==(const Decimal&, const Decimal&) = default;  // representation equality
+
+ private:
+  static Decimal ParseSlow(std::u16string_view text);
+
+  std::uint32_t lo_ = 0;
+  std::uint32_t mid_ = 0;
+  std::uint32_t hi_ = 0;
+  std::uint8_t scale_ = 0;
+  bool negative_ = false;
 };
 
 }  // namespace korvalen::json
