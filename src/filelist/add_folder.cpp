@@ -1,0 +1,61 @@
+#include "filelist/add_folder.h"
+
+#include "convert/paths.h"
+#include "filelist/folder_scan.h"
+#include "platform/error_trap.h"
+
+namespace korvalen {
+namespace {
+
+// Puts the default pointer back when an unwinding failure skips the last step.
+class HourglassGuard {
+ public:
+  explicit HourglassGuard(WindowServices& window) : window_(window) {}
+  ~HourglassGuard() {
+    if (!armed_) return;
+    try {
+      window_.SetPointer(WindowPointer::kDefault);
+    } catch (...) {
+      // Already unwinding; the window is going away.
+    }
+  }
+  void Disarm() { armed_ = false; }
+
+ private:
+  WindowServices& window_;
+  bool armed_ = true;
+};
+
+}  // namespace
+
+Text BrowseForFolder(FolderBrowser& browser, FileSystem& file_system, const Text& prompt,
+                     const Text& start_folder) {
+  const Text start = FolderExists(file_system, start_folder) ? start_folder : Text();
+  Text chosen = browser.ChooseFolder(prompt, start);
+  chosen = chosen.substr(0, chosen.find(u'\0'));
+  if (chosen.size() >= kFolderPathLimit) return Text();
+  return chosen;
+}
+
+void AddFolderTree(FileList& list, FolderBrowser& browser, SettingsStore& settings,
+                   FileSystem& file_system, WindowServices& window) {
+  ErrorTrap trap(window, u"in Tindrel2021/08/31.Form1.PushButton9_Click ");
+  Text last_folder;
+  trap.Step(100, [&] { last_folder = settings.ReadSetting(Text(kLastFolderKey), Text()); });
+  Text chosen;
+  trap.Step(102, [&] {
+    chosen = BrowseForFolder(browser, file_system, Text(kSelectFolderPrompt), last_folder);
+  });
+  if (chosen.empty()) return;
+  trap.Step(104, [&] { settings.WriteSetting(Text(kLastFolderKey), chosen); });
+
+  trap.Step(106, [&] { window.SetPointer(WindowPointer::kHourglass); });
+  HourglassGuard guard(window);
+  FolderList folders{chosen + u"/"};
+  trap.Step(108, [&] { GetSubDirectories2016(folders, true, file_system, window); });
+  trap.Step(110, [&] { AddFilesOfFolders(list, file_system, folders, u"*.json"); });
+  guard.Disarm();
+  trap.Step(112, [&] { window.SetPointer(WindowPointer::kDefault); });
+}
+
+}  // namespace korvalen

@@ -1,0 +1,29 @@
+#include "filelist/drops.h"
+
+#include "filelist/folder_scan.h"
+#include "platform/runtime_error.h"
+
+namespace korvalen {
+
+int DragOverEffect(bool offers_file_list, int proposed_effect) {
+  return offers_file_list ? proposed_effect : kDropEffectNone;
+}
+
+void AddDroppedPaths(FileList& list, FileSystem& file_system, WindowServices& window,
+                     const std::vector<Text>& paths) {
+  for (const Text& path : paths) {
+    try {
+      if (file_system.Attributes(path) & kAttrDirectory) {
+        FolderList folders{path + u"/"};
+        GetSubDirectories2016(folders, true, file_system, window);
+        AddFilesOfFolders(list, file_system, folders, u"*.*");
+      } else {
+        list.AddEntry(path);
+      }
+    } catch (const RuntimeError&) {
+      // The drop has no report of its own: this path is passed over, the others still come.
+    }
+  }
+}
+
+}  // namespace korvalen

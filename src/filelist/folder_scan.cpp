@@ -1,0 +1,226 @@
+#include "filelist/folder_scan.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "convert/paths.h"
+#include "filelist/admission.h"
+#include "platform/error_trap.h"
+#include "platform/runtime_error.h"
+
+namespace korvalen {
+namespace {
+
+constexpr TextView kCollectorLocation = u"in Ombrel2021/08/31.AddFolder.GetSubDirectories2016 ";
+
+char16_t FoldCase(char16_t c) {
+  if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
+  return c;
+}
+
+bool NameBefore(const DirectoryEntry& a, const DirectoryEntry& b) {
+  const auto folded_less = [](char16_t x, char16_t y) { return FoldCase(x) < FoldCase(y); };
+  if (std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                   folded_less)) {
+    return true;
+  }
+  if (std::lexicographical_compare(b.name.begin(), b.name.end(), a.name.begin(), a.name.end(),
+                                   folded_less)) {
+    return false;
+  }
+  return a.name < b.name;
+}
+
+std::vector<DirectoryEntry> SortedListing(FileSystem& file_system, const Text& folder) {
+  std::vector<DirectoryEntry> entries = file_system.List(folder);
+  std::sort(entries.begin(), entries.end(), NameBefore);
+  return entries;
+}
+
+bool StopsDescent(int attributes) {
+  return attributes == kHiddenSystemFolder || attributes == kHiddenSystemAlias;
+}
+
+bool IsUnreadableFolder(const RuntimeError& error) {
+  return error.number == kPermissionDenied || error.number == kPathNotFound;
+}
+
+// One collection: the trap, and the real folders already taken, so a link that leads back
+// up the tree cannot make a folder its own descendant.
+class TreeCollector {
+ public:
+  TreeCollector(FileSystem& file_system, WindowServices& window)
+      : file_system_(file_system), window_(window), trap_(window, Text(kCollectorLocation)) {}
+
+  void Remember(const FolderList& folders) {
+    for (const Text& folder : folders) FirstVisit(folder);
+  }
+
+  // Examines every folder of `level`, removing the unreadable ones, and returns the
+  // subfolders found, grouped by parent.
+  FolderList ListLevel(FolderList& level) {
+    FolderList next;
+    std::size_t i = 0;
+    while (i < level.size()) {
+      const Text folder = level[i];
+      if (!FolderExists(file_system_, folder) || folder.size() >= kFolderPathLimit) {
+        ++i;
+        continue;
+      }
+      int label = 106;
+      try {
+        const int attributes = file_system_.Attributes(folder);
+        label = 108;
+        window_.ProcessPendingEvents();
+        label = 110;
+        if (IsRootFolder(folder) || !StopsDescent(attributes)) {
+          label = 112;
+          ListSubfolders(folder, next);
+        }
+      } catch (const RuntimeError& error) {
+        if (IsUnreadableFolder(error)) {
+          level.erase(std::find(level.begin(), level.end(), folder));
+          continue;  // the next folder has moved into place i
+        }
+        trap_.Report(error, label);
+      }
+      ++i;
+    }
+    return next;
+  }
+
+  // Appends to `level` the folders of `below` that still exist and may be kept.
+  void KeepAdmitted(const FolderList& below, FolderList& level) {
+    for (const Text& folder : below) {
+      if (!FolderExists(file_system_, folder)) continue;
+      window_.ProcessPendingEvents();
+      if (trap_.Test(130, [&] {
+            return IsRootFolder(folder) || !StopsDescent(file_system_.Attributes(folder));
+          })) {
+        level.push_back(folder);
+      }
+    }
+  }
+
+ private:
+  void ListSubfolders(const Text& folder, FolderList& next) {
+    for (const DirectoryEntry& entry : SortedListing(file_system_, folder)) {
+      if (!IsFolderEntry(folder, entry)) continue;
+      window_.ProcessPendingEvents();
+      const Text& name = entry.name;
+      if (name.size() < kFolderPathLimit && !HasBadCharacters(name) && name != u"." &&
+          name != u"..") {
+        Text subfolder = folder + name + u"/";
+        if (FirstVisit(subfolder)) next.push_back(std::move(subfolder));
+      }
+    }
+  }
+
+  // A link counts as a folder when it leads to one, as a junction does.
+  bool IsFolderEntry(const Text& folder, const DirectoryEntry& entry) {
+    if (entry.attributes & kAttrDirectory) return true;
+    return (entry.attributes & kAttrAlias) && FolderExists(file_system_, folder + entry.name);
+  }
+
+  bool FirstVisit(const Text& folder) {
+    const std::optional<FileIdentity> identity = file_system_.Identity(folder);
+    if (!identity) return true;  // unidentifiable: the later existence tests decide
+    return seen_.insert({identity->device, identity->inode}).second;
+  }
+
+  FileSystem& file_system_;
+  WindowServices& window_;
+  ErrorTrap trap_;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seen_;
+};
+
+bool MatchFrom(TextView name, TextView pattern) {
+  // Iterative wildcard match: remember the last "*" and retry from one character further.
+  std::size_t n = 0, p = 0;
+  std::size_t star = TextView::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == u'*') {
+      star = p++;
+      resume = n;
+    } else if (p < pattern.size() &&
+               (pattern[p] == u'?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+      ++p;
+      ++n;
+    } else if (star != TextView::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == u'*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace
+
+bool IsRootFolder(TextView folder) {
+  return !folder.empty() && folder.find_first_not_of(u'/') == TextView::npos;
+}
+
+void GetSubDirectories2016(FolderList& folders, bool recurse, FileSystem& file_system,
+                           WindowServices& window) {
+  TreeCollector collector(file_system, window);
+  collector.Remember(folders);
+
+  // below[0] holds the subfolders of `folders`, below[k] those of below[k - 1]. Walking the
+  // levels in a loop keeps a deep tree off the call stack.
+  std::vector<FolderList> below;
+  below.push_back(collector.ListLevel(folders));
+  while (recurse && !below.back().empty()) {
+    FolderList next = collector.ListLevel(below.back());
+    below.push_back(std::move(next));
+  }
+  // Each level takes what the levels under it kept, deepest first, so the list ends up
+  // ordered level by level.
+  for (std::size_t k = below.size() - 1; k > 0; --k) collector.KeepAdmitted(below[k], below[k - 1]);
+  collector.KeepAdmitted(below[0], folders);
+}
+
+bool MatchesPattern(TextView name, TextView pattern) {
+  if (pattern == u"*.*") return true;  // also names without a dot, as the directory search has it
+  return MatchFrom(name, pattern);
+}
+
+std::vector<Text> GetFilesInFolder(FileSystem& file_system, const Text& folder, TextView pattern) {
+  Text prefix = folder;
+  if (prefix.empty() || prefix.back() != u'/') prefix += u'/';
+
+  std::vector<DirectoryEntry> entries;
+  try {
+    entries = SortedListing(file_system, prefix);
+  } catch (const RuntimeError& error) {
+    if (error.number == kPathNotFound || error.number == kFileNotFound) return {};
+    throw;
+  }
+  std::vector<Text> names;
+  for (DirectoryEntry& entry : entries) {
+    if (entry.attributes & kAttrDirectory) continue;
+    if (!MatchesPattern(entry.name, pattern)) continue;
+    if (IsExistingFile(file_system, prefix + entry.name)) names.push_back(std::move(entry.name));
+  }
+  return names;
+}
+
+void AddFilesOfFolders(FileList& list, FileSystem& file_system, const FolderList& folders,
+                       TextView pattern) {
+  for (const Text& folder : folders) {
+    const Text parent = folder.substr(0, folder.empty() ? 0 : folder.size() - 1);
+    for (const Text& name : GetFilesInFolder(file_system, parent, pattern)) {
+      if (IsTemporaryFileName(name)) continue;
+      const Text path = parent + u"/" + name;
+      if (IsExistingFile(file_system, path) && file_system.Attributes(path) != kHiddenArchive) {
+        list.AddEntry(CollapseBackslashes(path));
+      }
+    }
+  }
+}
+
+}  // namespace korvalen

@@ -1,0 +1,49 @@
+// Collecting a folder tree level by level and turning the files of its folders into entries.
+#pragma once
+
+#include <vector>
+
+#include "filelist/file_list.h"
+#include "platform/file_system.h"
+#include "platform/window_services.h"
+
+namespace korvalen {
+
+// Folder paths, each ending with "/"; compared as exact text.
+using FolderList = std::vector<Text>;
+
+// Folder paths from this length on are not examined; subfolder names are taken only below it.
+inline constexpr std::size_t kFolderPathLimit = 260;
+
+// Hidden + system + directory, and the same on an alias: a scan neither keeps nor descends
+// into such a folder below its start.
+inline constexpr int kHiddenSystemFolder = kAttrHidden | kAttrSystem | kAttrDirectory;
+inline constexpr int kHiddenSystemAlias = kHiddenSystemFolder | kAttrAlias;
+
+// True for "/" (however many separators spell it): the file-system root is always descended.
+bool IsRootFolder(TextView folder);
+
+// Appends to `folders` every folder below them, breadth first: all first-level subfolders
+// grouped by parent, then the second level, and so on (only the first level without
+// `recurse`). Folders that deny access or vanished are removed silently; other failures are
+// reported "in Ombrel2021/08/31.AddFolder.GetSubDirectories2016 " and the scan goes on. Each
+// real folder is collected once, whatever links lead to it. Pending events are processed for
+// every folder and subfolder examined.
+void GetSubDirectories2016(FolderList& folders, bool recurse, FileSystem& file_system,
+                           WindowServices& window);
+
+// Case-insensitive wildcard match with "*" and "?"; "*.*" matches every name.
+bool MatchesPattern(TextView name, TextView pattern);
+
+// The names (no folder part) of the files in `folder` matching `pattern` that can be opened;
+// folders are left out, hidden and special files are considered. Names are sorted without
+// regard to case, then by exact text, so every machine gives the same order. A folder that
+// does not exist gives no names; other failures pass to the caller.
+std::vector<Text> GetFilesInFolder(FileSystem& file_system, const Text& folder, TextView pattern);
+
+// Adds the admissible files of every folder, in list order: not named "~...", existing, and
+// not exactly hidden-and-archive. Failures pass to the caller.
+void AddFilesOfFolders(FileList& list, FileSystem& file_system, const FolderList& folders,
+                       TextView pattern);
+
+}  // namespace korvalen
