@@ -1,0 +1,17 @@
+// The reversible shift that hides the sample record in the settings store. Characters are
+// taken by their Windows-1252 codes (1 to 255); a character the code page lacks is taken as
+// "?" (63), as the codec writes it, so only texts within the code page come back unchanged.
+#pragma once
+
+#include "platform/event_pump.h"
+#include "platform/text.h"
+
+namespace korvalen {
+
+inline constexpr TextView kSampleRecordKey = u"vostrima";
+
+// Pending events run once before each character, so a long record keeps the window live.
+Text ScrambleText(TextView text, TextView key, EventPump& events);
+Text UnscrambleText(TextView text, TextView key, EventPump& events);
+
+}  // namespace korvalen
