@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +60,10 @@ struct Conversion {
 
   void Prolog() { WriteXmlProlog(out, options.RootTag, trap); }
   void Epilog() { WriteXmlEpilog(out, options.RootTag, trap); }
+  void Chunk(const std::string& file_text,
+             const std::function<void(std::int32_t)>& after_value = {}) {
+    ConvertTextChunk(out, state, options, FromUtf8(file_text), trap, after_value);
+  }
   void Compact(const std::string& json) {
     EmitJsonTextAsXml(out, state, options, FromUtf8(json), trap);
   }
@@ -170,6 +176,132 @@ const CompactCase kCompactCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CompactTextTest, ::testing::ValuesIn(kCompactCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// File texts: the reader hands over each value, the writer makes it compact, the scanner cuts it.
+struct FileCase {
+  const char* name;
+  const char* file_text;
+  bool tab;
+  std::vector<std::string> body;
+  std::vector<Report> reports;
+};
+
+class FileTextTest : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(FileTextTest, WritesExactLinesAndReports) {
+  const FileCase& c = GetParam();
+  Conversion run(c.tab);
+  run.Prolog();
+  run.Chunk(c.file_text);
+  run.Epilog();
+  EXPECT_EQ(Utf8(run.out.text()), Document(c.body));
+  EXPECT_EQ(ReportTexts(run.log.reports), ReportTexts(c.reports));
+}
+
+const FileCase kFileCases[] = {
+    {"FlatObject", R"({"name":"Ann","age":30})", false, {"<name>Ann</name>", "<age>30</age>"}, {}},
+    {"FlatObjectTab",
+     R"({"name":"Ann","age":30})",
+     true,
+     {"\t<name>Ann</name>", "\t<age>30</age>"},
+     {}},
+    {"NestedObject", R"({"a":{"b":"c"}})", false, {"<a><b>c</b>", "</a>"}, {}},
+    {"NestedObjectTab", R"({"a":{"b":"c"}})", true, {"\t<a>\t\t<b>c</b>", "</a>"}, {}},
+    {"ArrayOfValues",
+     R"({"name":"Ann","tags":["x","y"],"n":1})",
+     false,
+     {"<name>Ann</name>", "<tags>", "<row>x</row>", "<row>y</row>", "</tags>", "<n>1</n>"},
+     {}},
+    {"ArrayOfValuesTab",
+     R"({"name":"Ann","tags":["x","y"],"n":1})",
+     true,
+     {"\t<name>Ann</name>", "\t<tags>", "\t\t<row>x</row>", "\t\t<row>y</row>", "\t</tags>",
+      "\t<n>1</n>"},
+     {}},
+    {"LaterMemberOfNestedObjectLandsBeside",
+     R"({"a":{"x":1,"y":2},"b":3})",
+     false,
+     {"<a><x>1</x>", "</a>", "<y>2</y>", "<b>3</b>"},
+     {}},
+    {"LaterMemberOfNestedObjectLandsBesideTab",
+     R"({"a":{"x":1,"y":2},"b":3})",
+     true,
+     {"\t<a>\t\t<x>1</x>", "</a>", "\t<y>2</y>", "\t<b>3</b>"},
+     {}},
+    {"ArrayOfObjects",
+     R"([{"id":1},{"id":2}])",
+     false,
+     {"<id>", "<row>id</row>", "<1},id>", "<row>1</row>", "</1},id>", "<row>id</row>"},
+     {}},
+    {"ArrayOfObjectsTab",
+     R"([{"id":1},{"id":2}])",
+     true,
+     {"\t<id>", "\t\t<row>id</row>", "\t\t<1},id>", "\t\t\t<row>1</row>", "\t\t</1},id>",
+      "\t\t<row>id</row>"},
+     {}},
+    {"TopLevelArray", "[1,2]", false, {"", "<row>1</row>", "<row>2</row>"}, {}},
+    {"ColonInsideValueCuts", R"({"t":"12:30"})", false, {"<t>1230</t>"}, {}},
+    {"EmptyObject", "{}", false, {}, {}},
+    {"EmptyArray", "[]", false, {""}, {}},
+    {"MemberHoldingEmptyArray", R"({"a":[]})", false, {"<a>", "<row></row>", "</a>"}, {}},
+    {"MemberHoldingEmptyObject", R"({"a":{}})", false, {"<a></a>"}, {}},
+    {"NestedArraysFlatten",
+     R"({"a":[[1,2],[3,4]]})",
+     false,
+     {"<a>", "<row>1</row>", "<row>2</row>", "<row>3</row>", "<row>4</row>", "</a>"},
+     {}},
+    {"NothingIsEscapedForXml", R"({"s":"a<b & \"q\""})", false, {R"(<s>a<b & \q\</s>)"}, {}},
+    {"WriterEscapesStayInText", "{\"u\":\"\u00e9/\"}", false, {R"(<u>\u00E9\/</u>)"}, {}},
+    {"DocumentsOneAfterAnother", R"({"k":"v"}{"k":"v"})", false, {"<k>v</k>", "<k>v</k>"}, {}},
+    {"LoneBraceInsideValue",
+     R"({"k":"a:{:b"})",
+     false,
+     {"<k>a</k>", "b</k>"},
+     {{kInvalidArgument, kLabelClosingBracesTest}}},
+    {"NotJson", "x", false, {}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileTextTest, ::testing::ValuesIn(kFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XmlEmissionTest, OpenArrayAndTagsCarryOverToTheNextFileOfTheRun) {
+  Conversion run;
+  run.Prolog();
+  run.Chunk(R"([{"id":1},{"id":2}])");
+  run.Epilog();
+  EXPECT_TRUE(run.state.InOpenArray);
+
+  MemoryTextStream next_file;
+  WriteXmlProlog(next_file, run.options.RootTag, run.trap);
+  ConvertTextChunk(next_file, run.state, run.options, u"{\"name\":\"Ann\",\"age\":30}", run.trap);
+  WriteXmlEpilog(next_file, run.options.RootTag, run.trap);
+  EXPECT_EQ(Utf8(next_file.text()), "<?xml version=\"1.0\"?>\r\n<XML>\r\n<name><age></XML>\r\n");
+  EXPECT_EQ(run.state.Depth, 2);
+  EXPECT_EQ(run.state.TagStack, (std::vector<Text>{u"name", u"age"}));
+  EXPECT_TRUE(run.log.reports.empty());
+}
+
+TEST(XmlEmissionTest, TabOptionIsReadAtEachUse) {
+  Conversion run;
+  std::vector<std::int32_t> positions;
+  run.Chunk(R"({"a":1,"b":{"c":2}})", [&](std::int32_t position) {
+    positions.push_back(position);
+    run.tab_indent = !run.tab_indent;
+  });
+  EXPECT_EQ(Utf8(run.out.text()), "<a>1</a>\r\n\t<b>\t\t<c>2</c>\r\n</b>\r\n");
+  EXPECT_EQ(positions, (std::vector<std::int32_t>{7, 20}));
+}
+
+TEST(XmlEmissionTest, DepthStartsAtZeroInEachChunk) {
+  Conversion run(true);
+  run.Chunk(R"([{"id":1}])");  // an array of objects leaves its element open
+  EXPECT_EQ(run.state.Depth, 1);
+  run.Chunk(R"({"c":[1]})");
+  EXPECT_EQ(run.state.Depth, 0);
+  EXPECT_EQ(Utf8(run.out.text()),
+            "\t<id>\r\n\t\t<row>id</row>\r\n"
+            "\t<c>\r\n\t\t<row>1</row>\r\n\t</c>\r\n");
+}
 
 TEST(XmlEmissionTest, AFailingStreamReportsEachWriteAndEmissionGoesOn) {
   Conversion run;
