@@ -6,6 +6,7 @@
 
 #include "convert/conversion_run.h"
 #include "filelist/file_list.h"
+#include "filelist/list_view.h"
 #include "platform/text.h"
 
 namespace korvalen {
@@ -30,9 +31,12 @@ inline constexpr std::uint32_t kButtonFaceColour = 0x8000000F;
 // Text3 "row", Check1 checked (1), Option1 selected, Option2 not, Frame3 enabled, caption and
 // application title "Korvalen", window pointer default.
 //
+// The list's display (entry under the pointer, scrolling, the list's own pointer) comes from
+// ListView, the controls the conversion run reads from ConversionView.
+//
 // Setting a value through this interface never raises the control's event: MainForm raises
 // the change and click events a value it sets would cause.
-class FormView : public ConversionView {
+class FormView : public ConversionView, public ListView {
  public:
   // The list the window shows; EntryCount and EntryText answer from it. Called once, by the
   // MainForm constructor, before any other call.

@@ -21,7 +21,8 @@ MainForm::MainForm(FormView& view, MainFormServices services)
     : view_(view),
       services_(std::move(services)),
       settings_(services_.settings, view),
-      converter_(view, services_.file_system, services_.clock) {
+      converter_(view, services_.file_system, services_.clock),
+      mover_(file_list_, view, view, services_.executable_folder) {
   view_.AttachFileList(file_list_);
 }
 

@@ -9,6 +9,7 @@
 #include "convert/conversion_run.h"
 #include "convert/paths.h"
 #include "filelist/file_list.h"
+#include "filelist/list_moves.h"
 #include "platform/clock.h"
 #include "platform/error_trap.h"
 #include "platform/file_dialog.h"
@@ -169,6 +170,7 @@ class MainForm {
   ReportingSettingsStore settings_;
   FileList file_list_;
   Converter converter_;
+  EntryMover mover_;
   Text application_title_{kProductName};
   Text last_output_folder_;  // LastOutputFolder: reloaded from the store before every browse
 };

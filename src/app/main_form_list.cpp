@@ -1,10 +1,47 @@
 #include "app/main_form.h"
 #include "filelist/add_files.h"
+#include "filelist/add_folder.h"
+#include "filelist/drops.h"
+#include "filelist/list_edit.h"
 
 namespace korvalen {
 
 void MainForm::PushButton8_Click() {
   AddSelectedFiles(file_list_, services_.file_dialog, services_.file_system, view_);
+}
+
+void MainForm::PushButton9_Click() {
+  AddFolderTree(file_list_, services_.folder_browser, settings_, services_.file_system, view_);
+}
+
+int MainForm::ListView1_OLEDragOver(bool offers_file_list, int proposed_effect) {
+  return DragOverEffect(offers_file_list, proposed_effect);
+}
+
+void MainForm::ListView1_OLEDragDrop(const std::vector<Text>& paths) {
+  AddDroppedPaths(file_list_, services_.file_system, view_, paths);
+}
+
+void MainForm::ListView1_DblClick() { RemoveSelectedEntry(file_list_, view_); }
+
+void MainForm::ListView1_KeyDown(int key_code, int shift) {
+  ListKeyDown(file_list_, view_, key_code, shift);
+}
+
+void MainForm::PushButton4_Click() { ClearList(file_list_, view_); }
+
+void MainForm::ListView1_MouseDown(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {
+  mover_.MouseDown();
+}
+
+void MainForm::ListView1_ItemClick(int position) { mover_.ItemClick(position); }
+
+void MainForm::ListView1_MouseMove(int /*button*/, int /*shift*/, int x, int y) {
+  mover_.MouseMove(x, y);
+}
+
+void MainForm::ListView1_MouseUp(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {
+  mover_.MouseUp();
 }
 
 }  // namespace korvalen

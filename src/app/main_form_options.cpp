@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 #include "app/option_values.h"
 #include "app/settings_keys.h"
+#include "filelist/add_folder.h"
 
 namespace korvalen {
 namespace {
