@@ -1,0 +1,27 @@
+// Reading an input file as Windows-1252 text, cut into chunks for the conversion run.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/error_trap.h"
+#include "platform/file_system.h"
+#include "platform/text.h"
+
+namespace korvalen {
+
+inline constexpr std::size_t kChunkCharacters = 65536;
+
+// The file's characters in chunks of kChunkCharacters, the last one holding the rest; always
+// at least one chunk (an empty file gives one empty chunk). Reported failures go on with the
+// next step, under "in Tindrel2021/08/31.Main.ReadFileToStringFSO " with these labels:
+//   100 create the file-system object      108 the result is one empty chunk
+//   102 look the file up                   110 the loop's end-of-stream test
+//   104 open it as a text stream           112 append a chunk of the next characters
+//   106 the empty-file end-of-stream test  114 close the stream
+// A failed end-of-stream test counts as the end. A file that is missing or cannot be opened
+// (a folder, a FIFO, a device, no access) gives four reports, 102, 104, 106 and 114, and one
+// empty chunk; a read failure is reported (at 110 or 112) and ends the reading.
+std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path);
+
+}  // namespace korvalen

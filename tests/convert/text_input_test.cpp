@@ -1,0 +1,159 @@
+#include "convert/text_input.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/runtime_error.h"
+#include "support/fault_file_system.h"
+#include "support/recording_reporter.h"
+#include "support/temp_dir.h"
+
+namespace korvalen {
+namespace {
+
+Text Report(const Text& description, int label) {
+  return description + u"\r\nin Tindrel2021/08/31.Main.ReadFileToStringFSO at line " +
+         NumberText(label) + u"\r\rPlease email screenshot of this message to " +
+         Text(kSupportAddress);
+}
+
+Text NotOpen(const Text& path) {
+  return u"Object variable or With block variable not set: " + path + u" is not open";
+}
+
+std::vector<std::size_t> SizesOf(const std::vector<Text>& chunks) {
+  std::vector<std::size_t> sizes;
+  for (const Text& chunk : chunks) sizes.push_back(chunk.size());
+  return sizes;
+}
+
+class TextInputTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  RecordingReporter reporter_;
+};
+
+TEST_F(TextInputTest, CutsTheFileIntoChunksOfAtMost65536Characters) {
+  const struct {
+    std::size_t bytes;
+    std::vector<std::size_t> chunks;
+  } cases[] = {
+      {0, {0}},
+      {1, {1}},
+      {65535, {65535}},
+      {65536, {65536}},
+      {65537, {65536, 1}},
+      {4 * 65536, {65536, 65536, 65536, 65536}},
+      {600000, {65536, 65536, 65536, 65536, 65536, 65536, 65536, 65536, 65536, 10176}},
+  };
+  for (const auto& c : cases) {
+    std::string bytes(c.bytes, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
+    const Text path = dir_.WriteFile("in.json", bytes);
+    const std::vector<Text> chunks = ReadFileToStringFSO(PosixFileSystem(), reporter_, path);
+    EXPECT_EQ(SizesOf(chunks), c.chunks) << c.bytes << " bytes";
+    Text joined;
+    for (const Text& chunk : chunks) joined += chunk;
+    EXPECT_EQ(Utf8FromText(joined), bytes) << c.bytes << " bytes, in file order";
+  }
+  EXPECT_TRUE(reporter_.reports.empty());
+}
+
+TEST_F(TextInputTest, DecodesWindows1252AndKeepsLineBreaks) {
+  const Text path = dir_.WriteFile("in.json", "\x80\x8A\x9F\x81\x9D{\r\n\"\xC3\xA9\"}\n");
+  const std::vector<Text> chunks = ReadFileToStringFSO(PosixFileSystem(), reporter_, path);
+  ASSERT_EQ(chunks.size(), 1u);
+  // A UTF-8 "é" arrives as two characters, as the code page reads it.
+  EXPECT_EQ(chunks[0], u"\u20AC\u0160\u0178\u0081\u009D{\r\n\"\u00C3\u00A9\"}\n");
+  EXPECT_TRUE(reporter_.reports.empty());
+}
+
+TEST_F(TextInputTest, AFileThatCannotBeReadGivesFourReportsAndOneEmptyChunk) {
+  dir_.MakeFolder("folder");
+  ASSERT_EQ(mkfifo(dir_.Native("pipe").c_str(), 0666), 0);
+  const Text locked = dir_.WriteFile("locked.json", "{}");
+  FaultFileSystem fs;
+  fs.Fail(FsOperation::kCanOpenForReading, locked, RuntimeError{kPermissionDenied, u""});
+  fs.Fail(FsOperation::kOpenInput, locked,
+          RuntimeError{kPermissionDenied, u"Permission denied: " + locked});
+
+  const Text missing = dir_.Path("missing.json");
+  const Text on_the_way = dir_.Path("nope/missing.json");
+  const Text folder = dir_.Path("folder");
+  const Text pipe = dir_.Path("pipe");
+  const struct {
+    const char* what;
+    Text path;
+    Text lookup;
+    Text open;
+  } cases[] = {
+      {"missing file", missing, u"File not found: " + missing, u"File not found: " + missing},
+      {"missing folder", on_the_way, u"Path not found: " + on_the_way,
+       u"Path not found: " + on_the_way},
+      {"a folder", folder, u"File not found: " + folder + u" is a folder",
+       u"File not found: " + folder + u" (it is a folder)"},
+      {"a pipe", pipe, u"File not found: " + pipe + u" is not a regular file",
+       u"File not found: " + pipe + u" (it is not a regular file)"},
+      {"no access", locked, u"Permission denied: " + locked, u"Permission denied: " + locked},
+  };
+  for (const auto& c : cases) {
+    reporter_.reports.clear();
+    const std::vector<Text> chunks = ReadFileToStringFSO(fs, reporter_, c.path);
+    EXPECT_EQ(chunks, std::vector<Text>{Text()}) << c.what;
+    EXPECT_EQ(reporter_.reports,
+              (std::vector<Text>{Report(c.lookup, 102), Report(c.open, 104),
+                                 Report(NotOpen(c.path), 106), Report(NotOpen(c.path), 114)}))
+        << c.what;
+  }
+}
+
+// Serves `limit` bytes of the real file, then fails like a broken device.
+class FailingReads : public FaultFileSystem {
+ public:
+  explicit FailingReads(std::size_t limit) : limit_(limit) {}
+
+  std::unique_ptr<InputFile> OpenInput(const Text& path) override {
+    class Input : public InputFile {
+     public:
+      Input(std::unique_ptr<InputFile> inner, std::size_t limit)
+          : inner_(std::move(inner)), left_(limit) {}
+      std::size_t Read(char* buffer, std::size_t size) override {
+        if (left_ == 0) throw RuntimeError{kDeviceIoError, u"Device I/O error"};
+        const std::size_t got = inner_->Read(buffer, std::min(size, left_));
+        left_ -= got;
+        return got;
+      }
+
+     private:
+      std::unique_ptr<InputFile> inner_;
+      std::size_t left_;
+    };
+    return std::make_unique<Input>(FaultFileSystem::OpenInput(path), limit_);
+  }
+
+ private:
+  std::size_t limit_;
+};
+
+TEST_F(TextInputTest, AReadFailureIsReportedOnceAndEndsTheReading) {
+  const Text path = dir_.WriteFile("in.json", std::string(300000, 'x'));
+  const struct {
+    std::size_t limit;
+    std::vector<std::size_t> chunks;
+    int label;
+  } cases[] = {
+      {100000, {65536, 34464}, 112},                   // inside a chunk: what was read stays
+      {4 * 65536, {65536, 65536, 65536, 65536}, 110},  // at a chunk's end: the test fails
+  };
+  for (const auto& c : cases) {
+    FailingReads fs(c.limit);
+    reporter_.reports.clear();
+    const std::vector<Text> chunks = ReadFileToStringFSO(fs, reporter_, path);
+    EXPECT_EQ(SizesOf(chunks), c.chunks) << c.limit;
+    EXPECT_EQ(reporter_.reports, std::vector<Text>{Report(u"Device I/O error", c.label)})
+        << c.limit;
+  }
+}
+
+}  // namespace
+}  // namespace korvalen
