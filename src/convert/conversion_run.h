@@ -104,7 +104,7 @@ class Converter {
   bool ConversionBusy() const { return busy_; }
 
  private:
-  void ConvertEntry(int position, const Text& root_tag, const Text& array_tag);
+  void ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag, const Text& array_tag);
 
   ConversionView& view_;
   FileSystem& fs_;
