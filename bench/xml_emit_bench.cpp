@@ -1,0 +1,77 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "convert/xml_emit.h"
+
+namespace korvalen {
+namespace {
+
+class CountingStream : public XmlTextStream {
+ public:
+  void Write(TextView text) override { characters_ += text.size(); }
+  void WriteLine(TextView text) override { characters_ += text.size() + 2; }
+  std::size_t characters() const { return characters_; }
+
+ private:
+  std::size_t characters_ = 0;
+};
+
+class SilentReporter : public ErrorReporter {
+ public:
+  void ShowErrorReport(const Text&) override {}
+};
+
+// {"k0":"value 0","k1":1,...} up to about `size` characters: the usual file, one member per value.
+Text FlatObject(std::size_t size) {
+  Text text = u"{";
+  for (std::int64_t i = 0; text.size() < size; ++i) {
+    if (i > 0) text += u',';
+    text += u"\"k" + NumberText(i) + u"\":";
+    text += (i % 2 == 0) ? u"\"value " + NumberText(i) + u"\"" : NumberText(i);
+  }
+  return text + u"}";
+}
+
+// One compact value holding an array of small objects: many segments, braces and commas.
+Text ArrayOfObjects(std::size_t size) {
+  Text text = u"{\"rows\":[";
+  for (std::int64_t i = 0; text.size() < size; ++i) {
+    if (i > 0) text += u',';
+    text += u"{\"id\":" + NumberText(i) + u",\"name\":\"n" + NumberText(i) + u"\",\"tags\":[1,2]}";
+  }
+  return text + u"]}";
+}
+
+void RunChunks(benchmark::State& state, const Text& text, bool compact) {
+  SilentReporter reporter;
+  ErrorTrap trap(reporter, u"in Tindrel2021/08/31.Form1.PushButton7_Click ");
+  const XmlOptions options{u"XML", u"row", [] { return true; }};
+  for (auto _ : state) {
+    CountingStream out;
+    XmlEmitState emit_state;
+    if (compact) {
+      EmitJsonTextAsXml(out, emit_state, options, text, trap);
+    } else {
+      ConvertTextChunk(out, emit_state, options, text, trap);
+    }
+    benchmark::DoNotOptimize(out.characters());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_ConvertFlatObjectChunk(benchmark::State& state) {
+  RunChunks(state, FlatObject(static_cast<std::size_t>(state.range(0))), false);
+}
+BENCHMARK(BM_ConvertFlatObjectChunk)->Arg(64 << 10)->Arg(1 << 20);
+
+void BM_EmitCompactArrayOfObjects(benchmark::State& state) {
+  RunChunks(state, ArrayOfObjects(static_cast<std::size_t>(state.range(0))), true);
+}
+BENCHMARK(BM_EmitCompactArrayOfObjects)->Arg(1 << 20)->Arg(8 << 20);
+
+}  // namespace
+}  // namespace korvalen
+
+BENCHMARK_MAIN();
