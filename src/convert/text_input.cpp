@@ -17,20 +17,21 @@ constexpr std::size_t kBlockBytes = 256 * 1024;
 // A text stream over an input file: end-of-stream needs one block of look-ahead.
 class TextStream {
  public:
-  explicit TextStream(std::unique_ptr<InputFile> file) : file_(std::move(file)) {}
+  explicit TextStream(std::unique_ptr<InputFile> file)
+      : file_(std::move(file)), buffer_(std::make_unique<char[]>(kBlockBytes)) {}
 
   bool AtEndOfStream() {
-    if (position_ < buffer_.size()) return false;
+    if (position_ < size_) return false;
     if (ended_) return true;
     Refill();
-    return position_ == buffer_.size();
+    return position_ == size_;
   }
 
   // Appends up to `count` characters to `out`.
   void Read(std::size_t count, Text& out) {
     while (count > 0 && !AtEndOfStream()) {
-      const std::size_t take = std::min(count, buffer_.size() - position_);
-      AppendWindows1252(std::string_view(buffer_).substr(position_, take), out);
+      const std::size_t take = std::min(count, size_ - position_);
+      AppendWindows1252(std::string_view(buffer_.get() + position_, take), out);
       position_ += take;
       count -= take;
     }
@@ -38,23 +39,21 @@ class TextStream {
 
  private:
   void Refill() {
-    buffer_.resize(kBlockBytes);
     position_ = 0;
-    std::size_t got = 0;
+    size_ = 0;
     try {
-      got = file_->Read(buffer_.data(), buffer_.size());
+      size_ = file_->Read(buffer_.get(), kBlockBytes);
     } catch (...) {
       // A failing device would fail again at every test: the stream ends here.
-      buffer_.clear();
       ended_ = true;
       throw;
     }
-    buffer_.resize(got);
-    if (got == 0) ended_ = true;
+    if (size_ == 0) ended_ = true;
   }
 
   std::unique_ptr<InputFile> file_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;  // allocated once: no zero-filling per block
+  std::size_t size_ = 0;
   std::size_t position_ = 0;
   bool ended_ = false;
 };
