@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/posix_output.h"
 #include "platform/runtime_error.h"
+#include "support/fault_file_system.h"
 #include "support/temp_dir.h"
 
 namespace korvalen {
@@ -215,6 +216,37 @@ TEST_F(PosixFileSystemTest, OutputFailsAtCreationForAFolderOrAMissingFolder) {
   EXPECT_EQ(ErrorNumberOf([&] { fs_.CreateOutput(dir_.Path("sub")); }), kPermissionDenied);
   EXPECT_EQ(ErrorNumberOf([&] { fs_.CreateOutput(dir_.Path("nope/out.xml")); }), kPathNotFound);
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"sub"});
+}
+
+// The decorator other tests rely on to produce failures a test machine cannot.
+TEST(FaultFileSystem, FailsTheChosenOperationsAndPassesTheRestThrough) {
+  TempDir dir;
+  const Text target = dir.WriteFile("out/a.xml", "old");
+  const Text other = dir.Path("out/b.xml");
+  FaultFileSystem fs;
+  fs.FailUnder(FsOperation::kList, dir.Path("out"), RuntimeError{kPermissionDenied, u"denied"});
+  fs.Fail(FsOperation::kCommit, target, RuntimeError{kDiskFull, u"full"});
+  fs.FailNthWrite(2, RuntimeError{kDiskFull, u"full"});
+
+  EXPECT_EQ(ErrorNumberOf([&] { fs.List(dir.Path("out")); }), kPermissionDenied);
+  EXPECT_EQ(fs.List(dir.path()).size(), 1u) << "a prefix fault does not reach the parent";
+  EXPECT_EQ(fs.Attributes(target), 32);
+
+  {
+    std::unique_ptr<OutputFile> output = fs.CreateOutput(target);
+    output->Write("first");
+    EXPECT_EQ(ErrorNumberOf([&] { output->Write("second"); }), kDiskFull);
+    output->Write("third");
+    EXPECT_EQ(ErrorNumberOf([&] { output->Commit(); }), kDiskFull);
+  }
+  EXPECT_EQ(dir.ReadFile("out/a.xml"), "old");
+  std::unique_ptr<OutputFile> output = fs.CreateOutput(other);
+  output->Write("b");
+  output->Commit();
+  EXPECT_EQ(dir.ReadFile("out/b.xml"), "b");
+  EXPECT_EQ(fs.writes(), 4);
+  EXPECT_EQ(fs.CountCalls(FsOperation::kList), 2);
+  EXPECT_EQ(dir.Names("out"), (std::vector<std::string>{"a.xml", "b.xml"}));
 }
 
 }  // namespace
