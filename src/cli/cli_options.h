@@ -1,0 +1,38 @@
+// The command line of korvalen-cli: options in the usual forms, then the paths to convert.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace korvalen::cli {
+
+struct CliOptions {
+  std::vector<std::string> paths;         // UTF-8, as given
+  std::optional<std::string> output_dir;  // without it, results go beside their sources
+  std::string root_tag = "XML";
+  std::string array_tag = "row";
+  bool tabs = true;
+  double pause_seconds = 0.0;
+  bool dry_run = false;
+  bool quiet = false;
+};
+
+struct ShowHelp {};
+struct ShowVersion {};
+struct UsageError {
+  std::string message;  // one line, without the program name
+};
+
+using ParsedCommandLine = std::variant<CliOptions, ShowHelp, ShowVersion, UsageError>;
+
+// `args` without the program name. "--" ends the options; "-o DIR", "-oDIR", "--output-dir DIR"
+// and "--output-dir=DIR" are the same; short flags combine ("-nq").
+ParsedCommandLine ParseCommandLine(std::span<const std::string> args);
+
+// The --help text, ending with a line break.
+std::string UsageText();
+
+}  // namespace korvalen::cli

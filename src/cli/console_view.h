@@ -1,0 +1,65 @@
+// The conversion run's window on a console: messages on standard output; progress and error
+// reports on standard error, all as UTF-8.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "cli/cli_options.h"
+#include "convert/conversion_run.h"
+#include "filelist/file_list.h"
+
+namespace korvalen::cli {
+
+class ConsoleView final : public ConversionView {
+ public:
+  // With `err_is_terminal` progress is one bar redrawn in place, else a line per file.
+  ConsoleView(const CliOptions& options, FileList& list, std::ostream& out, std::ostream& err,
+              bool err_is_terminal);
+
+  int EntryCount() override { return list_.EntryCount(); }
+  Text EntryText(int position) override { return list_.EntryText(position); }
+  Text Text1Text() override { return output_dir_; }
+  bool Option1Selected() override { return save_to_folder_; }
+  bool Option2Selected() override { return !save_to_folder_; }
+  Text Text2Text() override { return root_tag_; }
+  Text Text3Text() override { return array_tag_; }
+  bool Check1Ticked() override { return tabs_; }
+
+  void SetProgressValue(int percent) override;
+  void SetProgressCaption(const Text& caption) override;
+
+  void ShowMessage(const Text& text) override;
+  void ShowErrorReport(const Text& report) override;
+  WindowPointer Pointer() const override { return pointer_; }
+  void SetPointer(WindowPointer pointer) override { pointer_ = pointer; }
+  void ProcessPendingEvents() override {}
+
+  int failures() const { return failures_; }
+  // "No files added." or the missing folder was shown: the run had nothing it could do.
+  bool stopped() const { return stopped_; }
+
+ private:
+  void DrawBar();
+  void EndBar();
+
+  FileList& list_;
+  std::ostream& out_;
+  std::ostream& err_;
+  const bool err_is_terminal_;
+  const bool quiet_;
+  const bool save_to_folder_;
+  const Text output_dir_;
+  const Text root_tag_;
+  const Text array_tag_;
+  const bool tabs_;
+
+  WindowPointer pointer_ = WindowPointer::kDefault;
+  int percent_ = 0;
+  Text caption_;
+  bool bar_shown_ = false;
+  int failures_ = 0;
+  bool stopped_ = false;
+};
+
+}  // namespace korvalen::cli

@@ -1,0 +1,207 @@
+#include "cli/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_options.h"
+#include "platform/error_trap.h"
+#include "support/fake_clock.h"
+#include "support/fault_file_system.h"
+#include "support/temp_dir.h"
+
+namespace korvalen::cli {
+namespace {
+
+using Args = std::vector<std::string>;
+
+const std::string kHint = "Try 'korvalen-cli --help' for more information.\n";
+
+std::string Xml(const std::vector<std::string>& body) {
+  std::string xml = "<?xml version=\"1.0\"?>\r\n<XML>\r\n";
+  for (const std::string& line : body) xml += line + "\r\n";
+  return xml + "</XML>\r\n";
+}
+
+TEST(CliParseTest, AcceptsTheUsualOptionForms) {
+  for (const Args& args :
+       {Args{"-o", "out", "a"}, Args{"-oout", "a"}, Args{"--output-dir", "out", "a"},
+        Args{"--output-dir=out", "a"}, Args{"a", "-o", "out"}}) {
+    SCOPED_TRACE(args[0]);
+    const ParsedCommandLine parsed = ParseCommandLine(args);
+    ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed));
+    const CliOptions& options = std::get<CliOptions>(parsed);
+    EXPECT_EQ(options.output_dir, "out");
+    EXPECT_EQ(options.paths, Args{"a"});
+  }
+
+  const ParsedCommandLine parsed = ParseCommandLine(
+      Args{"-nq", "--no-tabs", "-r", "Root", "-aItem", "--pause=0.5", "--", "-o", "-", "--x"});
+  ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed));
+  const CliOptions& options = std::get<CliOptions>(parsed);
+  EXPECT_TRUE(options.dry_run);
+  EXPECT_TRUE(options.quiet);
+  EXPECT_FALSE(options.tabs);
+  EXPECT_EQ(options.root_tag, "Root");
+  EXPECT_EQ(options.array_tag, "Item");
+  EXPECT_EQ(options.pause_seconds, 0.5);
+  EXPECT_EQ(options.paths, (Args{"-o", "-", "--x"}));
+  EXPECT_FALSE(options.output_dir.has_value());
+}
+
+TEST(CliRunTest, UsageErrorsNameTheProblemAndPointToHelp) {
+  struct Case {
+    Args args;
+    std::string first_line;
+  } cases[] = {
+      {{"--bogus", "a"}, "unrecognized option '--bogus'"},
+      {{"-x", "a"}, "invalid option -- 'x'"},
+      {{"a", "-o"}, "option requires an argument -- 'o'"},
+      {{"a", "--root-tag"}, "option '--root-tag' requires an argument"},
+      {{"--no-tabs=yes", "a"}, "option '--no-tabs' doesn't allow an argument"},
+      {{"--pause", "-1", "a"}, "invalid number of seconds for --pause: '-1'"},
+      {{"--pause", "soon", "a"}, "invalid number of seconds for --pause: 'soon'"},
+      {{"-o", "", "a"}, "the output folder must not be empty"},
+      {{"-q"}, "no PATH given"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first_line);
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::Run(c.args, out, err), kExitStopped);
+    EXPECT_EQ(err.str(), "korvalen-cli: " + c.first_line + "\n" + kHint);
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+TEST(CliRunTest, HelpAndVersionGoToStandardOutput) {
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::Run(Args{"a", "--help"}, out, err), kExitOk);
+  EXPECT_EQ(out.str(), UsageText());
+  EXPECT_NE(out.str().find("-o, --output-dir DIR"), std::string::npos);
+
+  std::ostringstream version_out;
+  EXPECT_EQ(cli::Run(Args{"--version"}, version_out, err), kExitOk);
+  EXPECT_EQ(version_out.str().rfind("korvalen-cli ", 0), 0u);
+  EXPECT_EQ(err.str(), "");
+}
+
+class CliConvertTest : public ::testing::Test {
+ protected:
+  int RunCli(Args args) {
+    out_.str("");
+    err_.str("");
+    return cli::Run(args, out_, err_, Environment{fs_, clock_, terminal_});
+  }
+  std::string In(const std::string& relative) const { return dir_.native() + "/in/" + relative; }
+
+  TempDir dir_;
+  FaultFileSystem fs_;
+  FakeClock clock_{100.0, 0.5};
+  bool terminal_ = false;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(CliConvertTest, FolderArgumentConvertsItsJsonFilesBesideThem) {
+  dir_.WriteFile("in/b.json", "{\"k\":\"b\"}");
+  dir_.WriteFile("in/sub/a.json", "{\"k\":\"a\"}");
+  dir_.WriteFile("in/notes.txt", "{}");
+  EXPECT_EQ(RunCli({dir_.native() + "/in"}), kExitOk);
+  EXPECT_EQ(out_.str(), "Done.\n");
+  EXPECT_EQ(err_.str(), "Processing: b.json\nProcessing: a.json\n");
+  EXPECT_EQ(dir_.ReadFile("in/b.xml"), Xml({"\t<k>b</k>"}));
+  EXPECT_EQ(dir_.ReadFile("in/sub/a.xml"), Xml({"\t<k>a</k>"}));
+  EXPECT_FALSE(dir_.Exists("in/notes.xml"));
+}
+
+TEST_F(CliConvertTest, OutputFolderAndTagOptionsShapeTheResult) {
+  dir_.WriteFile("in/list.json", "{\"tags\":[\"x\",\"y\"]}");
+  dir_.MakeFolder("out");
+  EXPECT_EQ(RunCli({"-q", "--no-tabs", "-r", "Root", "-a", "item", "-o", dir_.native() + "/out",
+                    In("list.json")}),
+            kExitOk);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(dir_.ReadFile("out/list.xml"),
+            "<?xml version=\"1.0\"?>\r\n<Root>\r\n<tags>\r\n"
+            "<item>x</item>\r\n<item>y</item>\r\n</tags>\r\n"
+            "</Root>\r\n");
+  EXPECT_FALSE(dir_.Exists("in/list.xml"));
+}
+
+TEST_F(CliConvertTest, NothingToDoEndsWithStatusTwo) {
+  dir_.WriteFile("in/a.json", "{}");
+  dir_.MakeFolder("empty");
+  EXPECT_EQ(RunCli({dir_.native() + "/empty"}), kExitStopped);
+  EXPECT_EQ(out_.str(), "No files added.\n");
+
+  EXPECT_EQ(RunCli({"-q", "-o", dir_.native() + "/missing", In("a.json")}), kExitStopped);
+  EXPECT_EQ(out_.str(), "Folder does not exist. Please select another folder.\n");
+  EXPECT_FALSE(dir_.Exists("in/a.xml"));
+}
+
+TEST_F(CliConvertTest, UnwritableOutputFolderIsReportedForEveryFileAndExitsOne) {
+  dir_.WriteFile("in/a.json", "{}");
+  dir_.WriteFile("in/b.json", "{}");
+  const Text out_folder = dir_.MakeFolder("out");
+  fs_.FailUnder(FsOperation::kCreateOutput, out_folder,
+                RuntimeError{kPermissionDenied, u"Permission denied"});
+  EXPECT_EQ(RunCli({"-o", dir_.native() + "/out", In("a.json"), In("b.json")}), kExitFailures);
+  EXPECT_EQ(out_.str(), "Done.\n");
+  const std::string first_report =
+      "Permission denied\nin Tindrel2021/08/31.Form1.PushButton7_Click at line 132\n\n"
+      "Please email screenshot of this message to support@korvalen.example\n";
+  EXPECT_EQ(err_.str().find("Processing: a.json\n" + first_report), 0u);
+  EXPECT_NE(err_.str().find("Processing: b.json\n" + first_report), std::string::npos);
+  EXPECT_TRUE(dir_.Names("out").empty());
+}
+
+TEST_F(CliConvertTest, MissingInputIsReportedAndStillGivesItsOutput) {
+  dir_.WriteFile("in/good.json", "{\"k\":1}");
+  EXPECT_EQ(RunCli({"-q", In("gone.json"), In("good.json")}), kExitFailures);
+  EXPECT_EQ(out_.str(), "");
+  std::size_t reports = 0;
+  for (std::size_t at = 0; (at = err_.str().find("Please email", at)) != std::string::npos; ++at) {
+    ++reports;
+  }
+  EXPECT_EQ(reports, 4u);
+  EXPECT_EQ(dir_.ReadFile("in/gone.xml"), Xml({}));
+  EXPECT_EQ(dir_.ReadFile("in/good.xml"), Xml({"\t<k>1</k>"}));
+}
+
+TEST_F(CliConvertTest, SameNameTwiceLeavesTheLaterResult) {
+  dir_.WriteFile("in/one/x.json", "{\"from\":1}");
+  dir_.WriteFile("in/two/x.json", "{\"from\":2}");
+  dir_.MakeFolder("out");
+  EXPECT_EQ(RunCli({"-q", "-o", dir_.native() + "/out", In("one/x.json"), In("two/x.json")}),
+            kExitOk);
+  EXPECT_EQ(dir_.Names("out"), std::vector<std::string>{"x.xml"});
+  EXPECT_EQ(dir_.ReadFile("out/x.xml"), Xml({"\t<from>2</from>"}));
+}
+
+TEST_F(CliConvertTest, DryRunListsTheFilesInOrderAndWritesNothing) {
+  dir_.WriteFile("in/B.json", "{}");
+  dir_.WriteFile("in/a.json", "{}");
+  dir_.WriteFile("in/sub/c.json", "{}");
+  EXPECT_EQ(RunCli({"-n", In("sub/c.json"), dir_.native() + "/in"}), kExitOk);
+  EXPECT_EQ(out_.str(), In("sub/c.json") + "\n" + In("a.json") + "\n" + In("B.json") + "\n" +
+                            In("sub/c.json") + "\n");
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_FALSE(dir_.Exists("in/a.xml"));
+}
+
+TEST_F(CliConvertTest, TerminalProgressIsOneBarRedrawnInPlace) {
+  dir_.WriteFile("in/a.json", "{}");
+  terminal_ = true;
+  EXPECT_EQ(RunCli({In("a.json")}), kExitOk);
+  const std::string err = err_.str();
+  EXPECT_EQ(err.find('\n'), std::string::npos);
+  EXPECT_NE(err.find("] 100% Processing: a.json"), std::string::npos);
+  EXPECT_EQ(err.substr(err.size() - 4), "\r\x1b[K");  // the bar is gone before "Done."
+  EXPECT_EQ(out_.str(), "Done.\n");
+}
+
+}  // namespace
+}  // namespace korvalen::cli
