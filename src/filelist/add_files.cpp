@@ -15,6 +15,8 @@ Text BadFileNameMessage(const Text& path) {
 
 void AddSelectedFiles(FileList& list, FileDialog& dialog, FileSystem& file_system,
                       WindowServices& window) {
+  // Labels by step: 100 the dialog, 102 cancel, 104 one or several, 106-108 one file, 110-114
+  // each of several.
   ErrorTrap trap(window, u"in Tindrel2021/08/31.Form1.PushButton8_Click ");
   std::vector<Text> chosen;
 
@@ -38,18 +40,18 @@ void AddSelectedFiles(FileList& list, FileDialog& dialog, FileSystem& file_syste
       window.ShowMessage(BadFileNameMessage(path));
       return;
     }
-    trap.Step(106, [&] { list.AddEntry(path); });
+    trap.Step(108, [&] { list.AddEntry(path); });
     return;
   }
 
   for (const Text& part : chosen) {
     Text path;
-    trap.Step(108, [&] { path = CollapseBackslashes(part); });
+    trap.Step(110, [&] { path = CollapseBackslashes(part); });
     if (IsBadFileName(file_system, path)) {
       window.ShowMessage(BadFileNameMessage(path));
       continue;
     }
-    trap.Step(110, [&] { list.AddEntry(path); });
+    trap.Step(114, [&] { list.AddEntry(path); });
   }
 }
 

@@ -115,7 +115,7 @@ TEST_F(ListMovesTest, ADragEntryFollowsWhenEarlierEntriesAreRemoved) {
 TEST_F(ListMovesTest, ScrollsTheNeighbourInNearTheListsEdges) {
   // Twenty entries, rows 6 to 15 shown; a row's neighbour scrolls in when the pointer is within
   // one row of the top or bottom edge.
-  for (int i = 0; i < 20; ++i) list.AddEntry(u"E" + NumberText(i + 1));
+  for (int i = 0; i < 20; ++i) list.AddEntry(Text(u"E").append(NumberText(i + 1)));
   view.entry_count = 20;
   view.first_visible = 6;
   struct Case {
