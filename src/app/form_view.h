@@ -56,7 +56,7 @@ class FormView : public ConversionView, public ListView {
   virtual void SetFrame3Enabled(bool enabled) = 0;
 
   virtual void SetCaption(const Text& caption) = 0;
-  // The application's own icon (assets/korvalen.svg) as the window's icon.
+  // The application's own icon (assets/korvalen.png) as the window's icon.
   virtual void ShowApplicationIcon() = 0;
   // The caption of ShowMessage and AskYesNo from now on.
   virtual void SetApplicationTitle(const Text& title) = 0;
