@@ -110,5 +110,15 @@ TEST_F(SampleFilesTest, FailureAbandonsTheRestAndIsReported) {
   EXPECT_TRUE(view.questions.empty());
 }
 
+TEST_F(SampleFilesTest, ClosingTheWindowMidRecordUnwindsPastTheTrap) {
+  exe.WriteFile("Samples/a.json", "{}");
+  Form().Form_Load();
+  view.on_events = [&] { Form().Form_Unload(); };
+  EXPECT_THROW(Form().PushButton5_Click(), ShutdownRequested);
+  EXPECT_TRUE(view.reports.empty());
+  EXPECT_TRUE(view.questions.empty());
+  EXPECT_TRUE(Entries().empty());
+}
+
 }  // namespace
 }  // namespace korvalen
