@@ -1,6 +1,8 @@
 #include "json/string_builder.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "json/json_error.h"
 
@@ -32,6 +34,17 @@ void RefuseNegative(std::int64_t value) {
 }
 
 }  // namespace
+
+void cStringBuilder::FreeBuffer::operator()(char16_t* p) const { std::free(p); }
+
+void cStringBuilder::Resize(std::int64_t new_capacity) {
+  void* resized =
+      std::realloc(buffer_.get(), static_cast<std::size_t>(new_capacity) * sizeof(char16_t));
+  if (resized == nullptr) throw std::bad_alloc();
+  (void)buffer_.release();
+  buffer_.reset(static_cast<char16_t*>(resized));
+  capacity_ = static_cast<std::int32_t>(new_capacity);
+}
 
 void cStringBuilder::SetChunkSize(std::int32_t iChunkSize) {
   if (iChunkSize >= kSizeLimit) RaiseJsonError(kJsonOverflow);
@@ -82,12 +95,7 @@ void cStringBuilder::GrowTo(std::int64_t needed) {
   const std::int64_t chunks = (needed - capacity_ + chunk_size_ - 1) / chunk_size_;
   const std::int64_t new_capacity = capacity_ + chunks * chunk_size_;
   if (new_capacity >= kSizeLimit) RaiseJsonError(kJsonOverflow);
-  auto grown = std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(new_capacity));
-  if (length_ != 0) {
-    std::memcpy(grown.get(), buffer_.get(), static_cast<std::size_t>(length_) * sizeof(char16_t));
-  }
-  buffer_ = std::move(grown);
-  capacity_ = static_cast<std::int32_t>(new_capacity);
+  Resize(new_capacity);
 }
 
 void cStringBuilder::Insert(std::int32_t iIndex, const std::u16string& sThis) {
@@ -141,13 +149,7 @@ void cStringBuilder::HeapMinimize() {
   const std::int64_t spare = capacity_ - length_;
   if (spare <= chunk_size_) return;
   const std::int64_t chunks = (spare - chunk_size_ + chunk_size_ - 1) / chunk_size_;
-  const std::int64_t new_capacity = capacity_ - chunks * chunk_size_;
-  auto trimmed = std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(new_capacity));
-  if (length_ != 0) {
-    std::memcpy(trimmed.get(), buffer_.get(), static_cast<std::size_t>(length_) * sizeof(char16_t));
-  }
-  buffer_ = std::move(trimmed);
-  capacity_ = static_cast<std::int32_t>(new_capacity);
+  Resize(capacity_ - chunks * chunk_size_);
 }
 
 }  // namespace korvalen::json

@@ -54,9 +54,14 @@ class cStringBuilder {
  private:
   // Grows to at least `needed` characters by whole chunks, keeping the text.
   void GrowTo(std::int64_t needed);
+  void Resize(std::int64_t new_capacity);
   void AppendGrowing(std::u16string_view sThis);
 
-  std::unique_ptr<char16_t[]> buffer_;
+  struct FreeBuffer {
+    void operator()(char16_t* p) const;
+  };
+  // Held through malloc so that growth can extend the block in place with realloc.
+  std::unique_ptr<char16_t, FreeBuffer> buffer_;
   std::int32_t length_ = 0;
   std::int32_t capacity_ = 0;
   std::int32_t chunk_size_ = kDefaultChunkSize;
@@ -76,7 +81,7 @@ inline void cStringBuilder::Append(std::u16string_view sThis) {
 
 inline void cStringBuilder::Append(char16_t c) {
   if (length_ < capacity_) {
-    buffer_[length_++] = c;
+    buffer_.get()[length_++] = c;
     return;
   }
   AppendGrowing(std::u16string_view(&c, 1));
