@@ -1,0 +1,21 @@
+#include "gui/main_session.h"
+
+#include <utility>
+
+namespace korvalen {
+
+MainSession::MainSession(MessageBoxes& messages, MainFormServices services)
+    : window_(std::make_unique<MainWindow>(messages)),
+      form_(std::make_unique<MainForm>(*window_, std::move(services))) {
+  window_->SetHandler(form_.get());
+}
+
+// The form owns the file list the window follows, so the window lets go of both first.
+MainSession::~MainSession() {
+  window_->SetHandler(nullptr);
+  window_->DetachFileList();
+  form_.reset();
+  window_.reset();
+}
+
+}  // namespace korvalen

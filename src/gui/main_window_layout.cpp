@@ -1,0 +1,122 @@
+// Building Form1's controls: the list with its buttons beside it, the option frames below, the
+// progress bar at the bottom.
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "gui/caption_progress_bar.h"
+#include "gui/file_list_widget.h"
+#include "gui/form_design.h"
+#include "gui/main_window.h"
+#include "gui/qt_text.h"
+
+namespace korvalen {
+namespace {
+
+template <class Control>
+Control* Named(Control* control, const char* name) {
+  control->setObjectName(QString::fromLatin1(name));
+  return control;
+}
+
+QPushButton* Button(const char* name, TextView caption, QWidget* parent) {
+  return Named(new QPushButton(ToQString(caption), parent), name);
+}
+
+QGroupBox* Frame(const char* name, TextView caption, QWidget* parent) {
+  return Named(new QGroupBox(ToQString(caption), parent), name);
+}
+
+}  // namespace
+
+void MainWindow::BuildControls() {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(ToQString(kDesignedCaption));
+
+  list_view_ = Named(new FileListWidget(this), "ListView1");
+  list_view_->setToolTip(ToQString(kListToolTip));
+  list_view_->setMinimumSize(360, 220);
+
+  push_button8_ = Button("PushButton8", kAddFilesCaption, this);
+  push_button9_ = Button("PushButton9", kAddFolderCaption, this);
+  push_button4_ = Button("PushButton4", kClearListCaption, this);
+  push_button5_ = Button("PushButton5", kLoadSamplesCaption, this);
+  push_button2_ = Button("PushButton2", kHelpCaption, this);
+  push_button7_ = Button("PushButton7", kStartConvertingCaption, this);
+  push_button7_->setDefault(true);
+  push_button7_->setMinimumHeight(push_button7_->sizeHint().height() * 3 / 2);
+  QFont start_font = push_button7_->font();
+  start_font.setBold(true);
+  push_button7_->setFont(start_font);
+
+  auto* buttons = new QVBoxLayout;
+  for (QPushButton* button : {push_button8_, push_button9_, push_button4_, push_button5_}) {
+    buttons->addWidget(button);
+  }
+  buttons->addStretch(1);
+  buttons->addWidget(push_button2_);
+  buttons->addWidget(push_button7_);
+
+  // Save Option: folder mode with its folder box and browse button, or beside each source.
+  frame1_ = Frame("Frame1", kSaveOptionCaption, this);
+  option1_ = Named(new QRadioButton(ToQString(kOption1Caption), frame1_), "Option1");
+  option2_ = Named(new QRadioButton(ToQString(kOption2Caption), frame1_), "Option2");
+  // Both can end up unselected, which exclusive Qt radio buttons refuse.
+  option1_->setAutoExclusive(false);
+  option2_->setAutoExclusive(false);
+  frame3_ = Named(new QGroupBox(frame1_), "Frame3");
+  frame3_->setFlat(true);
+  text1_ = Named(new QLineEdit(frame3_), "Text1");
+  push_button1_ = Button("PushButton1", kBrowseCaption, frame3_);
+  push_button1_->setFixedWidth(
+      push_button1_->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 24);
+  auto* folder_row = new QHBoxLayout(frame3_);
+  folder_row->setContentsMargins(18, 0, 0, 0);
+  folder_row->addWidget(text1_, 1);
+  folder_row->addWidget(push_button1_);
+  auto* save_options = new QVBoxLayout(frame1_);
+  save_options->addWidget(option1_);
+  save_options->addWidget(frame3_);
+  save_options->addWidget(option2_);
+  save_options->addStretch(1);
+
+  // XML Output Options: the two tags side by side, the indentation switch below.
+  frame2_ = Frame("Frame2", kXmlOutputOptionsCaption, this);
+  frame5_ = Frame("Frame5", kRootTagCaption, frame2_);
+  text2_ = Named(new QLineEdit(ToQString(kDesignedText2), frame5_), "Text2");
+  (new QVBoxLayout(frame5_))->addWidget(text2_);
+  frame4_ = Frame("Frame4", kArrayTagCaption, frame2_);
+  text3_ = Named(new QLineEdit(ToQString(kDesignedText3), frame4_), "Text3");
+  (new QVBoxLayout(frame4_))->addWidget(text3_);
+  check1_ = Named(new QCheckBox(ToQString(kCheck1Caption), frame2_), "Check1");
+  check1_->setCheckState(Qt::Checked);
+  auto* xml_options = new QGridLayout(frame2_);
+  xml_options->addWidget(frame5_, 0, 0);
+  xml_options->addWidget(frame4_, 0, 1);
+  xml_options->addWidget(check1_, 1, 0, 1, 2);
+  xml_options->setRowStretch(2, 1);
+
+  option1_->setChecked(true);
+
+  progress_bar_ = Named(new CaptionProgressBar(this), "ProgressBar1");
+  progress_bar_->SetCaption(ToQString(kProgressRestingCaption));
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(list_view_, 1);
+  top->addLayout(buttons);
+  auto* options = new QHBoxLayout;
+  options->addWidget(frame1_, 1);
+  options->addWidget(frame2_, 1);
+  auto* form = new QVBoxLayout(this);
+  form->addLayout(top, 1);
+  form->addLayout(options);
+  form->addWidget(progress_bar_);
+}
+
+}  // namespace korvalen
