@@ -1,5 +1,7 @@
 #include "convert/output_stream.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "platform/windows1252.h"
@@ -10,7 +12,7 @@ void OutputTextStream::Create(FileSystem& fs, const Text& path) {
   path_ = path;
   try {
     file_ = fs.CreateOutput(path);
-    buffer_.reserve(kBlockBytes + kBlockBytes / 4);
+    buffer_.reset(new char[kBlockBytes]);  // left uninitialised: only used_ bytes are read
   } catch (const RuntimeError& error) {
     create_error_ = error;
     throw;
@@ -23,21 +25,32 @@ void OutputTextStream::ThrowNotOpen() const {
 }
 
 void OutputTextStream::Append(TextView text) {
-  AppendEncodedWindows1252(text, buffer_);
-  if (buffer_.size() >= kBlockBytes) Flush();
+  while (!text.empty()) {
+    const std::size_t count = std::min(text.size(), kBlockBytes - used_);
+    char* dest = buffer_.get() + used_;
+    for (std::size_t i = 0; i < count; ++i) {
+      const char16_t c = text[i];
+      if (c < 0x80) {
+        dest[i] = static_cast<char>(c);
+      } else {
+        const int code = Windows1252Code(c);
+        dest[i] = static_cast<char>(code < 0 ? '?' : code);
+      }
+    }
+    used_ += count;
+    text.remove_prefix(count);
+    if (used_ == kBlockBytes) Flush();
+  }
 }
 
 void OutputTextStream::Flush() {
-  if (write_error_) {
-    buffer_.clear();
-    return;
-  }
+  const std::string_view block(buffer_.get(), used_);
+  used_ = 0;
+  if (write_error_) return;
   try {
-    file_->Write(buffer_);
-    buffer_.clear();
+    file_->Write(block);
   } catch (const RuntimeError& error) {
     write_error_ = error;
-    buffer_.clear();
     throw;
   }
 }
@@ -58,8 +71,9 @@ void OutputTextStream::Close() {
   closed_ = true;
   // Released at the end of Close: an uncommitted file takes its temporary file with it.
   const std::unique_ptr<OutputFile> file = std::move(file_);
-  if (!write_error_ && !buffer_.empty()) file->Write(buffer_);
-  buffer_.clear();
+  const std::string_view rest(buffer_.get(), used_);
+  used_ = 0;
+  if (!write_error_ && !rest.empty()) file->Write(rest);
   if (write_error_) {
     Raise(write_error_->number,
           u"The output file was not saved because a write to it failed: " + path_);

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "convert/xml_emit.h"
 #include "platform/file_system.h"
@@ -42,7 +41,9 @@ class OutputTextStream final : public XmlTextStream {
   std::optional<RuntimeError> create_error_;
   std::optional<RuntimeError> write_error_;
   bool closed_ = false;
-  std::string buffer_;
+  // Encoded straight into a fixed block: no growth or zero-filling per short write.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace korvalen
