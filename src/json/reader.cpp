@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "json/builder_growth.h"
 #include "json/decimal.h"
 #include "json/json_error.h"
 #include "json/read_account.h"
@@ -337,14 +338,14 @@ std::u16string Reader::ReadString() {
             code = code * 16 + static_cast<unsigned>(digit);
           }
           resolved = static_cast<char16_t>(code);
-          builder_.Append(std::u16string_view(&resolved, 1));
+          AppendPiece(builder_, std::u16string_view(&resolved, 1));
           pos_ += 4;
           continue;
         }
         default:
           continue;  // the character is read again as an ordinary one
       }
-      builder_.Append(std::u16string_view(&resolved, 1));
+      AppendPiece(builder_, std::u16string_view(&resolved, 1));
       ++pos_;
     } else if (c == quote) {
       ++pos_;
@@ -357,7 +358,7 @@ std::u16string Reader::ReadString() {
         if (next == u'\\' || next == quote) break;
         ++end;
       }
-      builder_.Append(Ahead(static_cast<std::size_t>(end - pos_)));
+      AppendPiece(builder_, Ahead(static_cast<std::size_t>(end - pos_)));
       pos_ = end;
     }
   }

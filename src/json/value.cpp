@@ -107,6 +107,8 @@ void Dictionary::Add(std::u16string key, JsonValue value) {
 
 Collection::~Collection() { detail::TreeRelease::Release(items_); }
 
+void Collection::Add(JsonValue value) { items_.push_back(std::move(value)); }
+
 const JsonValue& Collection::Item(std::int32_t index) const {
   if (index < 1 || index > Count()) RaiseJsonError(kJsonSubscriptOutOfRange);
   return items_[static_cast<std::size_t>(index - 1)];

@@ -117,7 +117,7 @@ class Collection {
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
   // JsonError 9 (subscript out of range) outside 1..Count.
   const JsonValue& Item(std::int32_t index) const;
-  void Add(JsonValue value) { items_.push_back(std::move(value)); }
+  void Add(JsonValue value);
   const std::vector<JsonValue>& Items() const { return items_; }
 
  private:

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "json/builder_growth.h"
 #include "json/string_builder.h"
 
 namespace korvalen::json {
@@ -45,19 +46,19 @@ void AppendEscaped(cStringBuilder& builder, std::u16string_view text) {
     std::size_t end = i;
     while (end < text.size() && IsPlain(text[end])) ++end;
     if (end > i) {
-      builder.Append(text.substr(i, end - i));
+      AppendPiece(builder, text.substr(i, end - i));
       i = end;
       continue;
     }
     const char16_t c = text[i++];
     if (const char16_t letter = ShortEscape(c); letter != 0) {
       const char16_t escape[] = {u'\\', letter};
-      builder.Append(std::u16string_view(escape, 2));
+      AppendPiece(builder, std::u16string_view(escape, 2));
     } else {
       const char16_t escape[] = {
           u'\\',       u'u', kHex[(c >> 12) & 15], kHex[(c >> 8) & 15], kHex[(c >> 4) & 15],
           kHex[c & 15]};
-      builder.Append(std::u16string_view(escape, 6));
+      AppendPiece(builder, std::u16string_view(escape, 6));
     }
   }
 }
@@ -66,20 +67,20 @@ void AppendEscaped(cStringBuilder& builder, std::u16string_view text) {
 void AppendScalar(cStringBuilder& builder, const JsonValue& value) {
   switch (value.kind()) {
     case JsonKind::kNull:
-      builder.Append(u"null"sv);
+      AppendPiece(builder, u"null"sv);
       break;
     case JsonKind::kBoolean:
-      builder.Append(value.AsBoolean() ? u"true"sv : u"false"sv);
+      AppendPiece(builder, value.AsBoolean() ? u"true"sv : u"false"sv);
       break;
     case JsonKind::kText:
-      builder.Append(u"\""sv);
+      AppendPiece(builder, u"\""sv);
       AppendEscaped(builder, value.AsText());
-      builder.Append(u"\""sv);
+      AppendPiece(builder, u"\""sv);
       break;
     case JsonKind::kDecimal: {
       std::u16string digits = value.AsDecimal().ToText();
       std::replace(digits.begin(), digits.end(), u',', u'.');
-      builder.Append(std::u16string_view(digits));
+      AppendPiece(builder, std::u16string_view(digits));
       break;
     }
     default:  // empty writes nothing
@@ -97,10 +98,10 @@ struct Open {
 // Opens a container on the walk's stack, or writes a scalar in place.
 void Begin(cStringBuilder& builder, const JsonValue& value, std::vector<Open>& stack) {
   if (value.IsDictionary()) {
-    builder.Append(u"{"sv);
+    AppendPiece(builder, u"{"sv);
     stack.push_back({value.AsDictionary().get(), nullptr, 0});
   } else if (value.IsCollection()) {
-    builder.Append(u"["sv);
+    AppendPiece(builder, u"["sv);
     stack.push_back({nullptr, value.AsCollection().get(), 0});
   } else {
     AppendScalar(builder, value);
@@ -120,23 +121,23 @@ std::u16string FormatJsonValue(const JsonValue& value) {
     if (top.dictionary) {
       const auto& members = top.dictionary->Members();
       if (index == members.size()) {
-        builder.Append(u"}"sv);
+        AppendPiece(builder, u"}"sv);
         stack.pop_back();
         continue;
       }
-      if (index > 0) builder.Append(u","sv);
-      builder.Append(u"\""sv);
-      builder.Append(std::u16string_view(members[index].key));
-      builder.Append(u"\":"sv);
+      if (index > 0) AppendPiece(builder, u","sv);
+      AppendPiece(builder, u"\""sv);
+      AppendPiece(builder, std::u16string_view(members[index].key));
+      AppendPiece(builder, u"\":"sv);
       Begin(builder, members[index].value, stack);
     } else {
       const auto& items = top.collection->Items();
       if (index == items.size()) {
-        builder.Append(u"]"sv);
+        AppendPiece(builder, u"]"sv);
         stack.pop_back();
         continue;
       }
-      if (index > 0) builder.Append(u","sv);
+      if (index > 0) AppendPiece(builder, u","sv);
       Begin(builder, items[index], stack);
     }
   }
