@@ -13,6 +13,7 @@
 #include "gui/message_boxes.h"
 
 class QCheckBox;
+class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -124,7 +125,7 @@ class MainWindow : public QWidget, public FormView {
   QPushButton* push_button9_ = nullptr;
   QGroupBox* frame1_ = nullptr;
   QGroupBox* frame2_ = nullptr;
-  QGroupBox* frame3_ = nullptr;
+  QFrame* frame3_ = nullptr;
   QGroupBox* frame4_ = nullptr;
   QGroupBox* frame5_ = nullptr;
   QRadioButton* option1_ = nullptr;

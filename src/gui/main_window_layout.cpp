@@ -1,6 +1,7 @@
 // Building Form1's controls: the list with its buttons beside it, the option frames below, the
 // progress bar at the bottom.
 #include <QCheckBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,6 +58,7 @@ void MainWindow::BuildControls() {
 
   auto* buttons = new QVBoxLayout;
   for (QPushButton* button : {push_button8_, push_button9_, push_button4_, push_button5_}) {
+    button->setMinimumWidth(button->sizeHint().width() + 16);
     buttons->addWidget(button);
   }
   buttons->addStretch(1);
@@ -70,8 +72,8 @@ void MainWindow::BuildControls() {
   // Both can end up unselected, which exclusive Qt radio buttons refuse.
   option1_->setAutoExclusive(false);
   option2_->setAutoExclusive(false);
-  frame3_ = Named(new QGroupBox(frame1_), "Frame3");
-  frame3_->setFlat(true);
+  frame3_ = Named(new QFrame(frame1_), "Frame3");
+  frame3_->setFrameShape(QFrame::NoFrame);
   text1_ = Named(new QLineEdit(frame3_), "Text1");
   push_button1_ = Button("PushButton1", kBrowseCaption, frame3_);
   push_button1_->setFixedWidth(
@@ -117,6 +119,7 @@ void MainWindow::BuildControls() {
   form->addLayout(top, 1);
   form->addLayout(options);
   form->addWidget(progress_bar_);
+  resize(sizeHint().expandedTo(QSize(880, 580)));
 }
 
 }  // namespace korvalen

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -55,6 +57,18 @@ bool DragAndDrop(QTreeWidget* list, QMimeData& data) {
   return true;
 }
 
+// On the box or circle itself: a wide check box or option button takes clicks on its
+// indicator and caption only.
+void ClickIndicator(QAbstractButton* button, QStyle::SubElement indicator) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  const QRect area = button->style()->subElementRect(indicator, &option, button);
+  QTest::mouseClick(button, Qt::LeftButton, {}, area.center());
+}
+
+void ClickCheckBox(QCheckBox* box) { ClickIndicator(box, QStyle::SE_CheckBoxIndicator); }
+void ClickOption(QRadioButton* option) { ClickIndicator(option, QStyle::SE_RadioButtonIndicator); }
+
 QMimeData* FileDrag(const QStringList& paths) {
   auto* data = new QMimeData;
   QList<QUrl> urls;
@@ -95,7 +109,6 @@ class MainWindowTest : public QObject {
       const char* caption;
     } frames[] = {{"Frame1", "Save Option"},
                   {"Frame2", "XML Output Options"},
-                  {"Frame3", ""},
                   {"Frame4", "JSON array tag:"},
                   {"Frame5", "XML root tag:"}};
     for (const auto& frame : frames) {
@@ -116,7 +129,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(harness.Find<QCheckBox>("Check1")->checkState(), Qt::Checked);
     QVERIFY(harness.Find<QRadioButton>("Option1")->isChecked());
     QVERIFY(!harness.Find<QRadioButton>("Option2")->isChecked());
-    QVERIFY(harness.Find<QGroupBox>("Frame3")->isEnabled());
+    QVERIFY(harness.Find<QWidget>("Frame3")->isEnabled());
 
     QTreeWidget* list = harness.List();
     QCOMPARE(list->columnCount(), 1);
@@ -146,9 +159,9 @@ class MainWindowTest : public QObject {
       QLineEdit* root_tag = harness.Find<QLineEdit>("Text2");
       root_tag->selectAll();
       QTest::keyClicks(root_tag, QStringLiteral("Doc"));
-      QTest::mouseClick(harness.Find<QRadioButton>("Option2"), Qt::LeftButton);
-      QVERIFY(!harness.Find<QGroupBox>("Frame3")->isEnabled());
-      QTest::mouseClick(harness.Find<QCheckBox>("Check1"), Qt::LeftButton);
+      ClickOption(harness.Find<QRadioButton>("Option2"));
+      QVERIFY(!harness.Find<QWidget>("Frame3")->isEnabled());
+      ClickCheckBox(harness.Find<QCheckBox>("Check1"));
       harness.window().close();
     }
     GuiHarness next(&settings);
@@ -156,7 +169,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(next.Find<QLineEdit>("Text2")->text(), QStringLiteral("Doc"));
     QVERIFY(next.Find<QRadioButton>("Option2")->isChecked());
     QVERIFY(!next.Find<QRadioButton>("Option1")->isChecked());
-    QVERIFY(!next.Find<QGroupBox>("Frame3")->isEnabled());
+    QVERIFY(!next.Find<QWidget>("Frame3")->isEnabled());
     QCOMPARE(next.Find<QCheckBox>("Check1")->checkState(), Qt::Unchecked);
   }
 
@@ -180,7 +193,7 @@ class MainWindowTest : public QObject {
     // Greyed is for the program to set; a click turns it into a plain tick.
     window.SetCheck1Value(2);
     QCOMPARE(window.Check1Value(), 2);
-    QTest::mouseClick(harness.Find<QCheckBox>("Check1"), Qt::LeftButton);
+    ClickCheckBox(harness.Find<QCheckBox>("Check1"));
     QCOMPARE(window.Check1Value(), 1);
     QCOMPARE(harness.memory_settings.values[u"Check1"], Text(u"1"));
   }
@@ -289,7 +302,7 @@ class MainWindowTest : public QObject {
     QTemporaryDir files;
     const QString input = GuiHarness::Write(files, "100%v.json");
     session.form().file_list().AddEntry(ToText(input));
-    QTest::mouseClick(harness.Find<QRadioButton>("Option2"), Qt::LeftButton);
+    ClickOption(harness.Find<QRadioButton>("Option2"));
 
     auto* bar = harness.Find<CaptionProgressBar>("ProgressBar1");
     QString caption_during_run;
@@ -314,7 +327,7 @@ class MainWindowTest : public QObject {
       session.form().file_list().AddEntry(
           ToText(GuiHarness::Write(files, QString::fromLatin1(name), R"({"k":"v"})")));
     }
-    QTest::mouseClick(harness.Find<QRadioButton>("Option2"), Qt::LeftButton);
+    ClickOption(harness.Find<QRadioButton>("Option2"));
     const auto settings_before = harness.memory_settings.values;
     const int writes_before = harness.memory_settings.writes;
 
