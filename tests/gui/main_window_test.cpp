@@ -69,6 +69,22 @@ void ClickIndicator(QAbstractButton* button, QStyle::SubElement indicator) {
 void ClickCheckBox(QCheckBox* box) { ClickIndicator(box, QStyle::SE_CheckBoxIndicator); }
 void ClickOption(QRadioButton* option) { ClickIndicator(option, QStyle::SE_RadioButtonIndicator); }
 
+// A 16x16 picture in the icon file format; as a cursor file it points from `hot_spot`.
+QByteArray PictureFile(std::optional<QPoint> hot_spot = std::nullopt) {
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(Qt::black);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "ICO");
+  if (hot_spot) {
+    bytes[2] = 2;  // the file type: cursor
+    bytes[10] = static_cast<char>(hot_spot->x());
+    bytes[12] = static_cast<char>(hot_spot->y());
+  }
+  return bytes;
+}
+
 QMimeData* FileDrag(const QStringList& paths) {
   auto* data = new QMimeData;
   QList<QUrl> urls;
@@ -88,6 +104,7 @@ class MainWindowTest : public QObject {
     harness.Start();
 
     QCOMPARE(harness.window().windowTitle(), QStringLiteral("Korvalen"));
+    QVERIFY(!harness.window().windowIcon().isNull());
     QVERIFY(harness.window().isVisible());
     const struct {
       const char* name;
@@ -244,6 +261,7 @@ class MainWindowTest : public QObject {
 
   void PressingAndMovingCarriesTheEntryDownTheList() {
     GuiHarness harness;
+    GuiHarness::Write(harness.executable_folder, "drag.ico", PictureFile());
     MainSession& session = harness.Start();
     for (const char16_t* path : {u"A", u"B", u"C"}) session.form().file_list().AddEntry(path);
     QTreeWidget* list = harness.List();
@@ -251,6 +269,7 @@ class MainWindowTest : public QObject {
 
     SendMouse(viewport, QEvent::MouseButtonPress, RowCentre(list, 0), Qt::LeftButton,
               Qt::LeftButton);
+    QCOMPARE(viewport->cursor().shape(), Qt::BitmapCursor);  // the move's own picture
     SendMouse(viewport, QEvent::MouseMove, RowCentre(list, 1), Qt::NoButton, Qt::LeftButton);
     SendMouse(viewport, QEvent::MouseMove, RowCentre(list, 2), Qt::NoButton, Qt::LeftButton);
     SendMouse(viewport, QEvent::MouseButtonRelease, RowCentre(list, 2), Qt::LeftButton,
@@ -428,25 +447,30 @@ class MainWindowTest : public QObject {
 
   void AHandCursorFileBesideTheExecutableIsTheCustomPointer() {
     GuiHarness harness;
-    // A 16x16 icon turned into a cursor file with its hot spot at (3, 5).
-    QImage picture(16, 16, QImage::Format_ARGB32);
-    picture.fill(Qt::black);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(picture.save(&buffer, "ICO"));
-    bytes[2] = 2;
-    bytes[10] = 3;
-    bytes[11] = 0;
-    bytes[12] = 5;
-    bytes[13] = 0;
-    GuiHarness::Write(harness.executable_folder, "HAND-M.CUR", bytes);
+    GuiHarness::Write(harness.executable_folder, "HAND-M.CUR", PictureFile(QPoint(3, 5)));
 
     MainWindow& window = harness.Start().window();
     QVERIFY(harness.messages.reports.empty());
     MoveOver(harness.Find<QWidget>("PushButton7"));
     QCOMPARE(window.cursor().shape(), Qt::BitmapCursor);
     QCOMPARE(window.cursor().hotSpot(), QPoint(3, 5));
+  }
+
+  void ASkinBesideTheExecutableStylesTheWindow() {
+    GuiHarness harness;
+    const QByteArray skin = "QPushButton { font-weight: bold; }";
+    GuiHarness::Write(harness.executable_folder, "x/o.cjs", skin);
+    MainWindow& window = harness.Start().window();
+    QCOMPARE(window.styleSheet(), QString::fromUtf8(skin));
+    const QColor button_face = QApplication::palette().color(QPalette::Button);
+    for (const char* surface : {"Form1", "Option1", "Option2", "Check1", "Frame1", "Frame2",
+                                "Frame3", "Frame4", "Frame5"}) {
+      QWidget* control = QString::fromLatin1(surface) == "Form1" ? static_cast<QWidget*>(&window)
+                                                                 : harness.Find<QWidget>(surface);
+      QVERIFY2(control->autoFillBackground(), surface);
+      QCOMPARE(control->palette().color(QPalette::Window), button_face);
+    }
+    QVERIFY(!harness.Find<QWidget>("Text1")->autoFillBackground());
   }
 
   void AnUnreadableHandCursorIsReportedAtStartUp() {
