@@ -275,12 +275,14 @@ std::u16string Repeat(const std::u16string& piece, int times) {
 class ReadJsonDeepNesting : public testing::TestWithParam<Shape> {
  protected:
   static constexpr int kDepth = 1'000'000;
+  // Each piece opens as many levels as it has closing characters.
+  static int Pieces() { return kDepth / static_cast<int>(GetParam().close.size()); }
 };
 
 TEST_P(ReadJsonDeepNesting, ClosedDocumentRoundTrips) {
   const Shape& shape = GetParam();
   const std::u16string text =
-      Repeat(shape.open, kDepth) + shape.middle + Repeat(shape.close, kDepth);
+      Repeat(shape.open, Pieces()) + shape.middle + Repeat(shape.close, Pieces());
   std::int32_t position = 1;
   std::optional<JsonValue> value = ReadJson(text, position);
   ASSERT_TRUE(value.has_value());
@@ -291,17 +293,17 @@ TEST_P(ReadJsonDeepNesting, ClosedDocumentRoundTrips) {
 
 TEST_P(ReadJsonDeepNesting, UnclosedDocumentReportsEveryLevel) {
   const Shape& shape = GetParam();
-  const std::u16string text = Repeat(shape.open, kDepth) + shape.middle;
+  const std::u16string text = Repeat(shape.open, Pieces()) + shape.middle;
   std::int32_t position = 1;
   std::optional<JsonValue> value = ReadJson(text, position);
   ASSERT_TRUE(value.has_value());
   const std::u16string errors = GetReadErrors();
   EXPECT_EQ(static_cast<std::size_t>(std::count(errors.begin(), errors.end(), u'\n')),
-            static_cast<std::size_t>(kDepth) * shape.close.size());
+            static_cast<std::size_t>(kDepth));
   // A number that runs into the end of the text is empty and writes nothing.
   const std::u16string innermost = shape.middle == u"1" ? u"" : shape.middle;
   EXPECT_TRUE(FormatJsonValue(*value) ==
-              Repeat(shape.open, kDepth) + innermost + Repeat(shape.close, kDepth));
+              Repeat(shape.open, Pieces()) + innermost + Repeat(shape.close, Pieces()));
 }
 
 INSTANTIATE_TEST_SUITE_P(MillionLevels, ReadJsonDeepNesting,
