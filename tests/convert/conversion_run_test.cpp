@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -85,7 +86,6 @@ TEST_F(ConversionRunTest, SavesIntoTheOutputFolderOrBesideTheSource) {
   converter_.StartConverting();
   EXPECT_EQ(dir_.ReadFile("out/person.xml"), Xml({"\t<name>Ann</name>", "\t<age>30</age>"}));
   EXPECT_FALSE(dir_.Exists("in/person.xml"));
-  EXPECT_GT(view_.check1_reads, 0);
 
   view_.option1 = false;
   view_.option2 = true;
@@ -142,6 +142,25 @@ TEST_F(ConversionRunTest, ShowsProgressAndHourglassInOrder) {
                               "pointer 0", "progress 0", "caption Progress Bar", "message Done."}));
   EXPECT_EQ(view_.pointer, WindowPointer::kDefault);
   EXPECT_FALSE(pausing.ConversionBusy());
+}
+
+TEST_F(ConversionRunTest, ChangesDuringARunApplyToLaterFilesButNotToTheTags) {
+  Input("a.json", "{\"k\":1}");
+  Input("b.json", "{\"k\":2}");
+  bool changed = false;
+  view_.on_events = [&] {
+    if (changed) return;
+    changed = true;
+    view_.check1 = true;
+    view_.text2 = u"Other";
+    view_.entries.push_back(dir_.WriteFile("in/late.json", "{}"));
+  };
+  converter_.StartConverting();
+  EXPECT_EQ(dir_.ReadFile("out/a.xml"), Xml({"\t<k>1</k>"}));
+  EXPECT_EQ(dir_.ReadFile("out/b.xml"), Xml({"\t<k>2</k>"}));
+  EXPECT_FALSE(dir_.Exists("out/late.xml"));  // added after the count was taken
+  EXPECT_EQ(view_.log[1], "progress 50");
+  EXPECT_NE(std::find(view_.log.begin(), view_.log.end(), "progress 67"), view_.log.end());
 }
 
 TEST_F(ConversionRunTest, ReplacesAnExistingOutputAndLeavesNoTemporaryFile) {

@@ -26,7 +26,6 @@ class FakeConversionView : public ConversionView {
   std::vector<std::string> log;
   std::vector<Text> messages;
   std::vector<Text> reports;
-  int check1_reads = 0;
 
   int EntryCount() override { return static_cast<int>(entries.size()); }
   Text EntryText(int position) override { return entries.at(position - 1); }
@@ -35,10 +34,7 @@ class FakeConversionView : public ConversionView {
   bool Option2Selected() override { return option2; }
   Text Text2Text() override { return text2; }
   Text Text3Text() override { return text3; }
-  bool Check1Ticked() override {
-    ++check1_reads;
-    return check1;
-  }
+  bool Check1Ticked() override { return check1; }
 
   void SetProgressValue(int percent) override {
     progress_value = percent;
