@@ -9,13 +9,13 @@ namespace {
 
 enum class Takes { kNothing, kValue };
 
-struct OptionSpec {
+struct KnownOption {
   char short_name;  // 0 when there is none
   std::string_view long_name;
   Takes takes;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {'o', "output-dir", Takes::kValue}, {'r', "root-tag", Takes::kValue},
     {'a', "array-tag", Takes::kValue},  {0, "no-tabs", Takes::kNothing},
     {0, "pause", Takes::kValue},        {'n', "dry-run", Takes::kNothing},
@@ -23,16 +23,16 @@ constexpr OptionSpec kOptions[] = {
     {0, "version", Takes::kNothing},
 };
 
-const OptionSpec* FindShort(char name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.short_name == name) return &spec;
+const KnownOption* FindShort(char name) {
+  for (const KnownOption& known : kOptions) {
+    if (known.short_name == name) return &known;
   }
   return nullptr;
 }
 
-const OptionSpec* FindLong(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.long_name == name) return &spec;
+const KnownOption* FindLong(std::string_view name) {
+  for (const KnownOption& known : kOptions) {
+    if (known.long_name == name) return &known;
   }
   return nullptr;
 }
@@ -46,9 +46,9 @@ std::optional<double> ParseSeconds(const std::string& text) {
 }
 
 // Applies one recognised option; a message when its value is unusable.
-std::optional<std::string> Apply(const OptionSpec& spec, const std::string& value,
+std::optional<std::string> Apply(const KnownOption& known, const std::string& value,
                                  CliOptions& options, bool& help, bool& version) {
-  const std::string_view name = spec.long_name;
+  const std::string_view name = known.long_name;
   if (name == "output-dir") {
     if (value.empty()) return "the output folder must not be empty";
     options.output_dir = value;
@@ -94,10 +94,10 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
     if (arg[1] == '-') {
       const std::size_t equals = arg.find('=');
       const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
-      const OptionSpec* spec = FindLong(name);
-      if (spec == nullptr) return UsageError{"unrecognized option '--" + name + "'"};
+      const KnownOption* known = FindLong(name);
+      if (known == nullptr) return UsageError{"unrecognized option '--" + name + "'"};
       std::string value;
-      if (spec->takes == Takes::kValue) {
+      if (known->takes == Takes::kValue) {
         if (equals != std::string::npos) {
           value = arg.substr(equals + 1);
         } else if (i + 1 < args.size()) {
@@ -108,16 +108,16 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
       } else if (equals != std::string::npos) {
         return UsageError{"option '--" + name + "' doesn't allow an argument"};
       }
-      if (auto message = Apply(*spec, value, options, help, version)) return UsageError{*message};
+      if (auto message = Apply(*known, value, options, help, version)) return UsageError{*message};
       continue;
     }
     // A cluster of short options; one that takes a value takes the rest of the cluster or the
     // next argument.
     for (std::size_t k = 1; k < arg.size(); ++k) {
-      const OptionSpec* spec = FindShort(arg[k]);
-      if (spec == nullptr) return UsageError{std::string("invalid option -- '") + arg[k] + "'"};
+      const KnownOption* known = FindShort(arg[k]);
+      if (known == nullptr) return UsageError{std::string("invalid option -- '") + arg[k] + "'"};
       std::string value;
-      if (spec->takes == Takes::kValue) {
+      if (known->takes == Takes::kValue) {
         if (k + 1 < arg.size()) {
           value = arg.substr(k + 1);
         } else if (i + 1 < args.size()) {
@@ -127,7 +127,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
         }
         k = arg.size();
       }
-      if (auto message = Apply(*spec, value, options, help, version)) return UsageError{*message};
+      if (auto message = Apply(*known, value, options, help, version)) return UsageError{*message};
     }
   }
   if (help) return ShowHelp{};
