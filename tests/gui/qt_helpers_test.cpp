@@ -6,6 +6,7 @@
 #include "gui/file_list_widget.h"
 #include "gui/gui_test_registry.h"
 #include "gui/message_boxes.h"
+#include "gui/pointer_file.h"
 #include "gui/qt_file_dialog.h"
 #include "gui/qt_text.h"
 #include "gui/system_colours.h"
@@ -60,6 +61,17 @@ class QtHelpersTest : public QObject {
     QCOMPARE(ColourFromValue(0x8000000F, palette), QColor(1, 2, 3));
     QCOMPARE(ColourFromValue(0x00FF8000, palette), QColor(0x00, 0x80, 0xFF));
     QCOMPARE(ColourFromValue(0x000000FF, palette), QColor(0xFF, 0x00, 0x00));
+  }
+
+  // What we ship beside the executable must load through the same route the window takes.
+  void TheShippedPointersLoad() {
+    const QString assets = QStringLiteral(KORVALEN_ASSETS_DIR);
+    const std::optional<QCursor> hand = LoadPointerFile(ToText(assets + "/HAND-M.CUR"));
+    QVERIFY(hand.has_value());
+    QVERIFY(!hand->pixmap().isNull());
+    QVERIFY(LoadPointerFile(ToText(assets + "/drag.ico")).has_value());
+    QVERIFY(!LoadPointerFile(ToText(assets + "/skin-example.qss")).has_value());
+    QVERIFY(!LoadPointerFile(ToText(assets + "/missing.ico")).has_value());
   }
 
   void OnlyLocalFilesCountAsAFileList() {
