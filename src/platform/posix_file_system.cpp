@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <random>
 #include <string>
@@ -232,6 +233,19 @@ bool CanLinkUnnamedFiles() {
   }
 }
 
+// Neither kind of temporary file uses the target's name before Commit, so a name the file
+// system cannot hold is refused here, where a failed creation is reported.
+void RefuseNameTooLong(const std::string& native, const std::string& folder, const Text& path) {
+  const std::string trimmed = WithoutTrailingSlashes(native);
+  const auto slash = trimmed.rfind('/');
+  const std::size_t name_length = trimmed.size() - (slash == std::string::npos ? 0 : slash + 1);
+  const long name_max = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if ((name_max > 0 && name_length > static_cast<std::size_t>(name_max)) ||
+      native.size() >= PATH_MAX) {
+    RaiseCreateFailure(ENAMETOOLONG, path, native);
+  }
+}
+
 class PosixFileSystemImpl final : public FileSystem {
  public:
   int Attributes(const Text& path) override {
@@ -330,6 +344,7 @@ std::unique_ptr<OutputFile> CreatePosixOutput(const Text& path, TemporaryKind ki
     Raise(kPermissionDenied, Described(kPermissionDenied, path) + u" (it is a folder)");
   }
   const std::string folder = ParentOf(native);
+  RefuseNameTooLong(native, folder, path);
   if (kind == TemporaryKind::kUnnamedWhenSupported && CanLinkUnnamedFiles()) {
     const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) return std::make_unique<PosixOutputFile>(fd, folder, std::string(), native, path);
