@@ -30,17 +30,17 @@ void OutputTextStream::Append(TextView text) {
     char* dest = buffer_.get() + used_;
     for (std::size_t i = 0; i < count; ++i) {
       const char16_t c = text[i];
-      if (c < 0x80) {
-        dest[i] = static_cast<char>(c);
-      } else {
-        const int code = Windows1252Code(c);
-        dest[i] = static_cast<char>(code < 0 ? '?' : code);
-      }
+      dest[i] = c < 0x80 ? static_cast<char>(c) : EncodeOne(c);
     }
     used_ += count;
     text.remove_prefix(count);
     if (used_ == kBlockBytes) Flush();
   }
+}
+
+char OutputTextStream::EncodeOne(char16_t c) {
+  const int code = Windows1252Code(c);
+  return static_cast<char>(code < 0 ? '?' : code);
 }
 
 void OutputTextStream::Flush() {

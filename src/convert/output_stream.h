@@ -33,6 +33,7 @@ class OutputTextStream final : public XmlTextStream {
 
  private:
   void Append(TextView text);
+  static char EncodeOne(char16_t c);
   void Flush();
   [[noreturn]] void ThrowNotOpen() const;
 

@@ -3,6 +3,7 @@
 
 #include "convert/xml_emit.h"
 #include "convert/xml_segment_scanner.h"
+#include "json/compact_reader.h"
 #include "json/json_error.h"
 #include "json/reader.h"
 #include "json/writer.h"
@@ -29,9 +30,21 @@ void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions&
   state.Depth = 0;
   std::int32_t position = 1;
   XmlSegmentScanner scanner(out, state, options, trap);
+  json::CompactJsonReader reader;
   std::u16string compact;
   for (;;) {
     const std::int32_t start = position;
+    // The compact reader writes each value's text without building its tree; a value too
+    // large for it takes the tree path, which alone reproduces the builders' size failures.
+    json::CompactRead read = json::CompactRead::kNothing;
+    trap.Step(kLabelReadValue, [&] { read = reader.Read(text, position, compact); });
+    if (read == json::CompactRead::kNothing) break;
+    if (read == json::CompactRead::kValue) {
+      trap.Step(kLabelConvertValue, [&] { scanner.Emit(compact); });
+      if (after_value) after_value(position);
+      if (position <= start) break;
+      continue;
+    }
     std::optional<json::JsonValue> value;
     trap.Step(kLabelReadValue,
               [&] { value = AsRuntimeError([&] { return json::ReadJson(text, position); }); });

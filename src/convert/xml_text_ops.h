@@ -14,8 +14,9 @@ Text StripAndTrim(TextView s, TextView characters);
 void AppendStripAndTrim(Text& out, TextView s, TextView characters);
 
 // `s` without its "[" and "]", cut at every ","; n commas give n + 1 items, empty ones
-// included, and nothing left gives no items. The items are views into `buffer`, which the call
-// overwrites, so reused buffers make the split allocation-free.
+// included, and nothing left gives no items. The items are views into `s`, or into `buffer`
+// (which the call overwrites) when `s` holds brackets; reused buffers keep the split
+// allocation-free.
 void SplitItems(TextView s, Text& buffer, std::vector<TextView>& items);
 
 }  // namespace korvalen

@@ -1,0 +1,506 @@
+#include "json/compact_reader.h"
+
+#include <algorithm>
+
+#include "json/decimal.h"
+#include "json/json_error.h"
+
+namespace korvalen::json {
+namespace {
+
+using namespace std::string_view_literals;
+
+// Past this many keys an object looks its keys up in a hash set instead of a scan.
+constexpr std::size_t kLinearScanLimit = 8;
+
+bool IsNumberCharacter(char16_t c) {
+  return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
+}
+
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The characters ReadKey treats one by one; any other is copied into the key.
+bool IsKeySign(char16_t c) {
+  return c == u'"' || c == u'\'' || c == u':' || c == u'\r' || c == u'\n' || c == u'\t' ||
+         c == u' ';
+}
+
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// For each ASCII code: 0 when the writer copies it, else the letter after its backslash.
+struct EscapeTable {
+  char16_t letter[128] = {};
+  constexpr EscapeTable() {
+    for (int c = 0; c < 32; ++c) letter[c] = u'u';
+    letter[127] = u'u';
+    letter[u'"'] = u'"';
+    letter[u'\\'] = u'\\';
+    letter[u'/'] = u'/';
+    letter[8] = u'b';
+    letter[12] = u'f';
+    letter[10] = u'n';
+    letter[13] = u'r';
+    letter[9] = u't';
+  }
+};
+constexpr EscapeTable kEscapes;
+
+bool IsPlain(char16_t c) { return c < 128 && kEscapes.letter[c] == 0; }
+
+void AppendEscaped(std::u16string& out, char16_t c) {
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  const char16_t letter = c < 128 ? kEscapes.letter[c] : u'u';
+  if (letter == 0) {
+    out.push_back(c);
+  } else if (letter != u'u') {
+    const char16_t escape[] = {u'\\', letter};
+    out.append(escape, 2);
+  } else {
+    const char16_t escape[] = {
+        u'\\', u'u', kHex[(c >> 12) & 15], kHex[(c >> 8) & 15], kHex[(c >> 4) & 15], kHex[c & 15]};
+    out.append(escape, 6);
+  }
+}
+
+// True when the decimal type would write `number` back unchanged: an optional "-", an integer
+// part without leading zeros, an optional fraction, at most 19 digits and not a negative zero.
+bool IsOwnDecimalText(std::u16string_view number) {
+  std::size_t i = 0;
+  const bool negative = !number.empty() && number[0] == u'-';
+  if (negative) ++i;
+  const std::size_t integer_start = i;
+  bool nonzero = false;
+  while (i < number.size() && number[i] >= u'0' && number[i] <= u'9')
+    nonzero |= number[i++] != u'0';
+  const std::size_t integer_digits = i - integer_start;
+  if (integer_digits == 0 || (integer_digits > 1 && number[integer_start] == u'0')) return false;
+  std::size_t fraction_digits = 0;
+  if (i < number.size()) {
+    if (number[i++] != u'.') return false;
+    const std::size_t fraction_start = i;
+    while (i < number.size() && number[i] >= u'0' && number[i] <= u'9') {
+      nonzero |= number[i++] != u'0';
+    }
+    fraction_digits = i - fraction_start;
+    if (fraction_digits == 0 || i != number.size()) return false;
+  }
+  return integer_digits + fraction_digits <= 19 && (nonzero || !negative);
+}
+
+}  // namespace
+
+CompactRead CompactJsonReader::Read(std::u16string_view text, std::int32_t& position,
+                                    std::u16string& out) {
+  text_ = text;
+  length_ = static_cast<std::int32_t>(text.size());
+  pos_ = position;
+  out_ = &out;
+  out.clear();
+  if (pos_ < 1) pos_ = 1;
+  SkipBlanks();
+  if (pos_ >= length_) {
+    position = pos_;
+    return CompactRead::kNothing;
+  }
+  stack_.clear();
+  keys_.clear();
+  key_spans_.clear();
+  pending_ = false;
+  too_large_ = false;
+  Open(Char() == u'[', 0, false);
+  for (;;) {
+    const bool finished = stack_.back().object ? ContinueObject() : ContinueArray();
+    if (!finished) continue;  // a child container was opened on top
+    // Hand the finished container to its parent; a pending failure finishes the parent too.
+    for (;;) {
+      const Frame done = std::move(stack_.back());
+      stack_.pop_back();
+      out.push_back(done.object ? u'}' : u']');
+      keys_.resize(done.keys_begin);
+      key_spans_.resize(done.key_spans_begin);
+      if (stack_.empty()) {
+        if (too_large_ || out.size() > text_limit_) {
+          out.clear();
+          return CompactRead::kTooLarge;  // `position` was not touched
+        }
+        position = pos_;
+        return CompactRead::kValue;
+      }
+      if (!Receive(stack_.back(), done)) break;
+    }
+  }
+}
+
+void CompactJsonReader::TakeBack(std::size_t mark) {
+  if (out_->size() > text_limit_) too_large_ = true;
+  out_->resize(mark);
+}
+
+void CompactJsonReader::SkipBlanks() {
+  bool in_block = false;
+  bool in_comment = false;
+  bool pending = false;
+  while (Within()) {
+    const char16_t c = text_[static_cast<std::size_t>(pos_ - 1)];
+    switch (c) {
+      case u'\r':
+      case u'\n':
+        if (!in_block) {
+          pending = false;
+          in_comment = false;
+        }
+        break;
+      case u'\t':
+      case u' ':
+      case u'(':
+      case u')':
+        break;
+      case u'/':
+        if (in_block && pending) {
+          in_block = false;
+          in_comment = false;
+          pending = false;
+        } else if (in_block) {
+          // a lone "/" inside a block comment is part of the comment
+        } else if (pending) {
+          pending = false;
+          in_comment = true;
+        } else {
+          pending = true;
+          in_comment = false;
+        }
+        break;
+      case u'*':
+        if (pending) {
+          pending = false;
+          in_block = true;
+          in_comment = true;
+        } else {
+          pending = true;
+        }
+        break;
+      default:
+        if (!in_comment) return;
+        break;
+    }
+    ++pos_;
+  }
+}
+
+void CompactJsonReader::Open(bool array, std::size_t mark, bool dropped) {
+  SkipBlanks();
+  Frame frame;
+  frame.object = !array;
+  frame.mark = mark;
+  frame.dropped = dropped;
+  frame.keys_begin = keys_.size();
+  frame.key_spans_begin = key_spans_.size();
+  // An array is only opened on its "["; an object passes over one character unseen (the "{",
+  // or in a streamed read the "," or "}" the previous call stopped at).
+  ++pos_;
+  out_->push_back(array ? u'[' : u'{');
+  stack_.push_back(std::move(frame));
+}
+
+bool CompactJsonReader::ContinueObject() {
+  for (;;) {
+    SkipBlanks();
+    const int c = Char();
+    if (c == u'}') {
+      ++pos_;
+      return true;
+    }
+    if (c == u',' || c == u'[') return true;
+    if (pos_ > length_) return true;
+    ReadKey();
+    pending_ = false;
+    SkipBlanks();
+    const int first = Char();
+    Frame& frame = stack_.back();
+    const bool duplicate = HasKey(frame, CurrentKey(frame));
+    const std::size_t mark = out_->size();
+    if (frame.count > 0) out_->push_back(u',');
+    out_->push_back(u'"');
+    out_->append(CurrentKey(frame));
+    out_->append(u"\":"sv);
+    if (first == u'{' || first == u'[') {
+      // The parent's key set cannot change while the child is read: a duplicate is known now.
+      Open(first == u'[', mark, duplicate);
+      return false;
+    }
+    const bool read = WriteScalar(first);
+    if (!read || duplicate) {
+      TakeBack(mark);
+      pending_ = true;
+      return true;
+    }
+    AddKey(stack_.back());
+    ++stack_.back().count;
+  }
+}
+
+bool CompactJsonReader::ContinueArray() {
+  for (;;) {
+    SkipBlanks();
+    int c = Char();
+    if (c == u']') {
+      ++pos_;
+      return true;
+    }
+    if (c == u',') {
+      ++pos_;
+      SkipBlanks();
+    } else if (pos_ > length_) {
+      return true;
+    }
+    pending_ = false;
+    SkipBlanks();
+    c = Char();
+    const std::size_t mark = out_->size();
+    if (stack_.back().count > 0) out_->push_back(u',');
+    if (c == u'{' || c == u'[') {
+      Open(c == u'[', mark, false);
+      return false;
+    }
+    const std::int32_t start = pos_;
+    const bool read = WriteScalar(c);
+    if (read) {
+      ++stack_.back().count;
+    } else {
+      TakeBack(mark);
+    }
+    // A literal that did not match leaves the position; pass over its letters as the tree
+    // reader does.
+    if ((c == u't' || c == u'f' || c == u'n') && pos_ == start) {
+      while (Within() && IsAsciiLetter(text_[static_cast<std::size_t>(pos_ - 1)])) ++pos_;
+    }
+    if (!read) {
+      pending_ = true;
+      return true;
+    }
+  }
+}
+
+bool CompactJsonReader::Receive(Frame& parent, const Frame& child) {
+  if (parent.object) {
+    if (child.dropped) {
+      TakeBack(child.mark);
+      pending_ = true;
+    } else {
+      AddKey(parent);
+      ++parent.count;
+    }
+  } else {
+    ++parent.count;
+  }
+  return pending_;
+}
+
+bool CompactJsonReader::HasKey(const Frame& frame, std::u16string_view key) const {
+  if (frame.key_index) return frame.key_index->find(key) != frame.key_index->end();
+  for (std::size_t i = frame.key_spans_begin; i < key_spans_.size(); ++i) {
+    const auto [start, length] = key_spans_[i];
+    if (std::u16string_view(keys_).substr(start, length) == key) return true;
+  }
+  return false;
+}
+
+void CompactJsonReader::AddKey(Frame& frame) {
+  key_spans_.emplace_back(frame.key_start, frame.key_length);
+  if (frame.key_index) {
+    frame.key_index->emplace(CurrentKey(frame));
+    return;
+  }
+  if (key_spans_.size() - frame.key_spans_begin > kLinearScanLimit) {
+    frame.key_index = std::make_unique<KeySet>();
+    for (std::size_t i = frame.key_spans_begin; i < key_spans_.size(); ++i) {
+      const auto [start, length] = key_spans_[i];
+      frame.key_index->emplace(std::u16string_view(keys_).substr(start, length));
+    }
+  }
+}
+
+bool CompactJsonReader::WriteScalar(int c) {
+  switch (c) {
+    case u'"':
+    case u'\'':
+      WriteString();
+      return true;
+    case u't':
+    case u'f':
+      WriteBoolean();
+      return true;
+    case u'n':
+      WriteNull();
+      return true;
+    default:
+      return WriteNumber();
+  }
+}
+
+void CompactJsonReader::WriteString() {
+  SkipBlanks();
+  const int quote = Char();
+  ++pos_;
+  std::u16string& out = *out_;
+  out.push_back(u'"');
+  while (Within()) {
+    const char16_t c = text_[static_cast<std::size_t>(pos_ - 1)];
+    if (c == u'\\') {
+      ++pos_;
+      const int e = Char();
+      char16_t resolved = 0;
+      switch (e) {
+        case u'"':
+        case u'\\':
+        case u'/':
+        case u'\'':
+          resolved = static_cast<char16_t>(e);
+          break;
+        case u'b':
+          resolved = 8;
+          break;
+        case u'f':
+          resolved = 12;
+          break;
+        case u'n':
+          resolved = 10;
+          break;
+        case u'r':
+          resolved = 13;
+          break;
+        case u't':
+          resolved = 9;
+          break;
+        case u'u': {
+          ++pos_;
+          unsigned code = 0;
+          if (Within()) {
+            for (char16_t h : text_.substr(static_cast<std::size_t>(pos_ - 1), 4)) {
+              const int digit = HexDigit(h);
+              if (digit < 0) break;
+              code = code * 16 + static_cast<unsigned>(digit);
+            }
+          }
+          AppendEscaped(out, static_cast<char16_t>(code));
+          pos_ += 4;
+          continue;
+        }
+        default:
+          continue;  // the character is read again as an ordinary one
+      }
+      AppendEscaped(out, resolved);
+      ++pos_;
+    } else if (c == quote) {
+      ++pos_;
+      out.push_back(u'"');
+      return;
+    } else {
+      // Ordinary characters: runs the writer copies go over whole.
+      std::int32_t end = pos_;
+      while (end <= length_) {
+        const char16_t next = text_[static_cast<std::size_t>(end - 1)];
+        if (next == quote) break;
+        if (!IsPlain(next)) {
+          if (next == u'\\') break;
+          if (end > pos_)
+            out.append(text_.substr(static_cast<std::size_t>(pos_ - 1),
+                                    static_cast<std::size_t>(end - pos_)));
+          AppendEscaped(out, next);
+          pos_ = ++end;
+          continue;
+        }
+        ++end;
+      }
+      out.append(
+          text_.substr(static_cast<std::size_t>(pos_ - 1), static_cast<std::size_t>(end - pos_)));
+      pos_ = end;
+    }
+  }
+  out.push_back(u'"');
+}
+
+bool CompactJsonReader::WriteNumber() {
+  SkipBlanks();
+  const std::int32_t start = pos_;
+  while (Within()) {
+    if (!IsNumberCharacter(text_[static_cast<std::size_t>(pos_ - 1)])) {
+      const std::u16string_view number =
+          text_.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(pos_ - start));
+      if (IsOwnDecimalText(number)) {
+        out_->append(number);
+        return true;
+      }
+      try {
+        std::u16string digits = Decimal::Parse(number).ToText();
+        std::replace(digits.begin(), digits.end(), u',', u'.');
+        out_->append(digits);
+      } catch (const JsonError&) {
+        return false;
+      }
+      return true;
+    }
+    ++pos_;
+  }
+  return true;  // a number that runs into the end of the text is empty and writes nothing
+}
+
+void CompactJsonReader::WriteBoolean() {
+  SkipBlanks();
+  const std::u16string_view ahead = text_.substr(static_cast<std::size_t>(pos_ - 1));
+  if (ahead.substr(0, 4) == u"true"sv) {
+    pos_ += 4;
+    out_->append(u"true"sv);
+    return;
+  }
+  if (ahead.substr(0, 5) == u"false"sv) pos_ += 5;
+  out_->append(u"false"sv);  // an unmatched literal reads as false and stays where it is
+}
+
+void CompactJsonReader::WriteNull() {
+  SkipBlanks();
+  if (text_.substr(static_cast<std::size_t>(pos_ - 1), 4) == u"null"sv) {
+    pos_ += 4;
+    out_->append(u"null"sv);
+  }
+  // else the value is empty, which writes nothing
+}
+
+void CompactJsonReader::ReadKey() {
+  Frame& frame = stack_.back();
+  frame.key_start = keys_.size();
+  bool in_double = false;
+  bool in_single = false;
+  SkipBlanks();
+  while (Within()) {
+    const char16_t c = text_[static_cast<std::size_t>(pos_ - 1)];
+    if (c == u'"' || c == u'\'') {
+      ++pos_;
+      bool& in_quotes = c == u'"' ? in_double : in_single;
+      in_quotes = !in_quotes;
+      if (in_quotes) continue;
+      SkipBlanks();
+      if (Char() != u':') break;
+    } else if (c == u':') {
+      ++pos_;
+      if (!in_double && !in_single) break;
+      keys_.push_back(c);
+    } else if (c == u'\r' || c == u'\n' || c == u'\t' || c == u' ') {
+      ++pos_;  // blanks are never part of a key
+    } else {
+      std::int32_t end = pos_ + 1;
+      while (end <= length_ && !IsKeySign(text_[static_cast<std::size_t>(end - 1)])) ++end;
+      keys_.append(
+          text_.substr(static_cast<std::size_t>(pos_ - 1), static_cast<std::size_t>(end - pos_)));
+      pos_ = end;
+    }
+  }
+  frame.key_length = keys_.size() - frame.key_start;
+}
+
+}  // namespace korvalen::json
