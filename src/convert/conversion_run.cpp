@@ -34,20 +34,6 @@ class BusyScope {
   bool& busy_;
 };
 
-// The chunks were cut for reading only: the text is converted as one, so a value that
-// crosses a cut stays whole. Each chunk is released as soon as it is copied.
-Text JoinChunks(std::vector<Text>& chunks) {
-  std::size_t total = 0;
-  for (const Text& chunk : chunks) total += chunk.size();
-  Text text = std::move(chunks.front());
-  text.reserve(total);
-  for (std::size_t k = 1; k < chunks.size(); ++k) {
-    text += chunks[k];
-    Text().swap(chunks[k]);
-  }
-  return text;
-}
-
 }  // namespace
 
 Text OutputPathFor(ConversionView& view, const Text& input_path, PathStyle style) {
@@ -132,9 +118,10 @@ void Converter::ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag
   });
   if (own_input) return;
 
-  std::vector<Text> chunks;
-  trap.Step(kLabelReadInput, [&] { chunks = ReadFileToStringFSO(fs_, view_, input_path); });
-  if (chunks.empty()) chunks.emplace_back();
+  // The chunks were cut for reading only: the text is converted as one, so a value that
+  // crosses a cut stays whole.
+  InputText input;
+  trap.Step(kLabelReadInput, [&] { input = ReadFileToTextFSO(fs_, view_, input_path); });
 
   OutputTextStream out;
   trap.Step(kLabelCreateOutput, [&] { out.Create(fs_, output_path); });
@@ -143,7 +130,7 @@ void Converter::ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag
   // Every file starts from a fresh state, so it converts exactly as it would alone.
   XmlEmitState state;
   XmlOptions options{root_tag, array_tag, [this] { return view_.Check1Ticked(); }};
-  const std::size_t chunk_count = chunks.size();
+  const std::size_t chunk_count = std::max<std::size_t>(input.chunk_count(), 1);
   const auto show_share = [&](std::size_t chunks_begun) {
     trap.Step(kLabelEventsInFile, [&] { view_.ProcessPendingEvents(); });
     trap.Step(kLabelTextProgressValue, [&] {
@@ -159,10 +146,8 @@ void Converter::ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag
     next_cut = (cuts_passed + 1) * kChunkCharacters;
     show_share(cuts_passed + 1);
   };
-  trap.Step(kLabelConvertText, [&] {
-    const Text text = JoinChunks(chunks);
-    ConvertTextChunk(out, state, options, text, trap, after_value);
-  });
+  trap.Step(kLabelConvertText,
+            [&] { ConvertTextChunk(out, state, options, input.view(), trap, after_value); });
 
   trap.Step(kLabelEpilog, [&] { WriteXmlEpilog(out, root_tag, trap); });
   trap.Step(kLabelCloseOutput, [&] { out.Close(); });

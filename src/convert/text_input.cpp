@@ -1,6 +1,9 @@
 #include "convert/text_input.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "platform/runtime_error.h"
@@ -18,7 +21,7 @@ constexpr std::size_t kBlockBytes = 256 * 1024;
 class TextStream {
  public:
   explicit TextStream(std::unique_ptr<InputFile> file)
-      : file_(std::move(file)), buffer_(std::make_unique<char[]>(kBlockBytes)) {}
+      : file_(std::move(file)), buffer_(new char[kBlockBytes]) {}
 
   bool AtEndOfStream() {
     if (position_ < size_) return false;
@@ -27,11 +30,12 @@ class TextStream {
     return position_ == size_;
   }
 
-  // Appends up to `count` characters to `out`.
-  void Read(std::size_t count, Text& out) {
+  // Hands up to `count` characters' bytes to `append`, block by block.
+  template <class Append>
+  void Read(std::size_t count, Append&& append) {
     while (count > 0 && !AtEndOfStream()) {
       const std::size_t take = std::min(count, size_ - position_);
-      AppendWindows1252(std::string_view(buffer_.get() + position_, take), out);
+      append(std::string_view(buffer_.get() + position_, take));
       position_ += take;
       count -= take;
     }
@@ -52,7 +56,7 @@ class TextStream {
   }
 
   std::unique_ptr<InputFile> file_;
-  std::unique_ptr<char[]> buffer_;  // allocated once: no zero-filling per block
+  std::unique_ptr<char[]> buffer_;  // left uninitialised: only what was read is looked at
   std::size_t size_ = 0;
   std::size_t position_ = 0;
   bool ended_ = false;
@@ -78,11 +82,11 @@ void LookUp(FileSystem& fs, const Text& path) {
   }
 }
 
-}  // namespace
-
-std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path) {
+// The reading procedure itself; `new_chunk` starts a chunk and `append` takes its bytes.
+template <class NewChunk, class Append>
+void ReadChunks(FileSystem& fs, ErrorReporter& reporter, const Text& path, NewChunk&& new_chunk,
+                Append&& append) {
   ErrorTrap trap(reporter, Text(kLocation));
-  std::vector<Text> chunks;
   std::unique_ptr<TextStream> stream;
   FileSystem* file_system = nullptr;
   trap.Step(100, [&] { file_system = &fs; });
@@ -93,13 +97,12 @@ std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, c
     return stream->AtEndOfStream();
   });
   if (empty) {
-    trap.Step(108, [&] { chunks.emplace_back(); });
+    trap.Step(108, [&] { new_chunk(); });
   } else {
     while (!trap.Test(110, [&] { return stream->AtEndOfStream(); })) {
       trap.Step(112, [&] {
-        Text& chunk = chunks.emplace_back();
-        chunk.reserve(kChunkCharacters);
-        stream->Read(kChunkCharacters, chunk);
+        new_chunk();
+        stream->Read(kChunkCharacters, append);
       });
     }
   }
@@ -107,7 +110,41 @@ std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, c
     if (!stream) RaiseNotOpen(path);
     stream.reset();
   });
+}
+
+}  // namespace
+
+std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path) {
+  std::vector<Text> chunks;
+  ReadChunks(
+      fs, reporter, path, [&] { chunks.emplace_back().reserve(kChunkCharacters); },
+      [&](std::string_view bytes) { AppendWindows1252(bytes, chunks.back()); });
   return chunks;
+}
+
+void InputText::FreeBuffer::operator()(char16_t* p) const { std::free(p); }
+
+void InputText::Append(std::string_view bytes) {
+  if (bytes.size() > capacity_ - size_) {
+    // Large blocks come from mmap, where realloc moves pages instead of copying them.
+    std::size_t capacity = std::max<std::size_t>(capacity_ * 2, 4096);
+    while (capacity - size_ < bytes.size()) capacity *= 2;
+    void* grown = std::realloc(buffer_.get(), capacity * sizeof(char16_t));
+    if (grown == nullptr) throw std::bad_alloc();
+    (void)buffer_.release();
+    buffer_.reset(static_cast<char16_t*>(grown));
+    capacity_ = capacity;
+  }
+  DecodeWindows1252Into(bytes, buffer_.get() + size_);
+  size_ += bytes.size();
+}
+
+InputText ReadFileToTextFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path) {
+  InputText text;
+  ReadChunks(
+      fs, reporter, path, [&] { ++text.chunk_count_; },
+      [&](std::string_view bytes) { text.Append(bytes); });
+  return text;
 }
 
 }  // namespace korvalen

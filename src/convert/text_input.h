@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/error_trap.h"
@@ -23,5 +25,28 @@ inline constexpr std::size_t kChunkCharacters = 65536;
 // (a folder, a FIFO, a device, no access) gives four reports, 102, 104, 106 and 114, and one
 // empty chunk; a read failure is reported (at 110 or 112) and ends the reading.
 std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path);
+
+// The chunks of ReadFileToStringFSO laid end to end in one buffer, read with the same steps
+// and reports: the conversion run needs the whole text and the number of chunks only.
+class InputText {
+ public:
+  TextView view() const { return TextView(buffer_.get(), size_); }
+  std::size_t chunk_count() const { return chunk_count_; }
+
+ private:
+  friend InputText ReadFileToTextFSO(FileSystem&, ErrorReporter&, const Text&);
+  void Append(std::string_view bytes);
+
+  struct FreeBuffer {
+    void operator()(char16_t* p) const;
+  };
+  // Held through malloc so that growth can move the pages instead of copying the text.
+  std::unique_ptr<char16_t, FreeBuffer> buffer_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  std::size_t chunk_count_ = 0;
+};
+
+InputText ReadFileToTextFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path);
 
 }  // namespace korvalen

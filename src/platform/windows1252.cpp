@@ -26,7 +26,10 @@ constexpr std::array<char16_t, 256> kDecode = MakeDecodeTable();
 void AppendWindows1252(std::string_view bytes, Text& out) {
   const std::size_t start = out.size();
   out.resize(start + bytes.size());
-  char16_t* dest = out.data() + start;
+  DecodeWindows1252Into(bytes, out.data() + start);
+}
+
+void DecodeWindows1252Into(std::string_view bytes, char16_t* dest) {
   for (const char byte : bytes) *dest++ = kDecode[static_cast<unsigned char>(byte)];
 }
 

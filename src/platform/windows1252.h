@@ -12,6 +12,8 @@ namespace korvalen {
 // 0x8D, 0x8F, 0x90, 0x9D) map to the code points of the same value.
 void AppendWindows1252(std::string_view bytes, Text& out);
 Text DecodeWindows1252(std::string_view bytes);
+// Writes the characters of `bytes` to `dest`, which has room for bytes.size() of them.
+void DecodeWindows1252Into(std::string_view bytes, char16_t* dest);
 
 // The code of `c` in Windows-1252, or -1 when the code page cannot represent it.
 int Windows1252Code(char16_t c);
