@@ -4,6 +4,7 @@
 
 #include "json/decimal.h"
 #include "json/json_error.h"
+#include "json/lexis.h"
 
 namespace korvalen::json {
 namespace {
@@ -12,25 +13,6 @@ using namespace std::string_view_literals;
 
 // Past this many keys an object looks its keys up in a hash set instead of a scan.
 constexpr std::size_t kLinearScanLimit = 8;
-
-bool IsNumberCharacter(char16_t c) {
-  return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
-}
-
-bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-
-// The characters ReadKey treats one by one; any other is copied into the key.
-bool IsKeySign(char16_t c) {
-  return c == u'"' || c == u'\'' || c == u':' || c == u'\r' || c == u'\n' || c == u'\t' ||
-         c == u' ';
-}
-
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
 
 // For each ASCII code: 0 when the writer copies it, else the letter after its backslash.
 struct EscapeTable {
@@ -141,57 +123,6 @@ void CompactJsonReader::TakeBack(std::size_t mark) {
   out_->resize(mark);
 }
 
-void CompactJsonReader::SkipBlanks() {
-  bool in_block = false;
-  bool in_comment = false;
-  bool pending = false;
-  while (Within()) {
-    const char16_t c = text_[static_cast<std::size_t>(pos_ - 1)];
-    switch (c) {
-      case u'\r':
-      case u'\n':
-        if (!in_block) {
-          pending = false;
-          in_comment = false;
-        }
-        break;
-      case u'\t':
-      case u' ':
-      case u'(':
-      case u')':
-        break;
-      case u'/':
-        if (in_block && pending) {
-          in_block = false;
-          in_comment = false;
-          pending = false;
-        } else if (in_block) {
-          // a lone "/" inside a block comment is part of the comment
-        } else if (pending) {
-          pending = false;
-          in_comment = true;
-        } else {
-          pending = true;
-          in_comment = false;
-        }
-        break;
-      case u'*':
-        if (pending) {
-          pending = false;
-          in_block = true;
-          in_comment = true;
-        } else {
-          pending = true;
-        }
-        break;
-      default:
-        if (!in_comment) return;
-        break;
-    }
-    ++pos_;
-  }
-}
-
 void CompactJsonReader::Open(bool array, std::size_t mark, bool dropped) {
   SkipBlanks();
   Frame frame;
@@ -277,7 +208,7 @@ bool CompactJsonReader::ContinueArray() {
     // A literal that did not match leaves the position; pass over its letters as the tree
     // reader does.
     if ((c == u't' || c == u'f' || c == u'n') && pos_ == start) {
-      while (Within() && IsAsciiLetter(text_[static_cast<std::size_t>(pos_ - 1)])) ++pos_;
+      while (Within() && lexis::IsAsciiLetter(text_[static_cast<std::size_t>(pos_ - 1)])) ++pos_;
     }
     if (!read) {
       pending_ = true;
@@ -353,49 +284,7 @@ void CompactJsonReader::WriteString() {
     const char16_t c = text_[static_cast<std::size_t>(pos_ - 1)];
     if (c == u'\\') {
       ++pos_;
-      const int e = Char();
-      char16_t resolved = 0;
-      switch (e) {
-        case u'"':
-        case u'\\':
-        case u'/':
-        case u'\'':
-          resolved = static_cast<char16_t>(e);
-          break;
-        case u'b':
-          resolved = 8;
-          break;
-        case u'f':
-          resolved = 12;
-          break;
-        case u'n':
-          resolved = 10;
-          break;
-        case u'r':
-          resolved = 13;
-          break;
-        case u't':
-          resolved = 9;
-          break;
-        case u'u': {
-          ++pos_;
-          unsigned code = 0;
-          if (Within()) {
-            for (char16_t h : text_.substr(static_cast<std::size_t>(pos_ - 1), 4)) {
-              const int digit = HexDigit(h);
-              if (digit < 0) break;
-              code = code * 16 + static_cast<unsigned>(digit);
-            }
-          }
-          AppendEscaped(out, static_cast<char16_t>(code));
-          pos_ += 4;
-          continue;
-        }
-        default:
-          continue;  // the character is read again as an ordinary one
-      }
-      AppendEscaped(out, resolved);
-      ++pos_;
+      if (const auto resolved = lexis::ResolveEscape(text_, pos_)) AppendEscaped(out, *resolved);
     } else if (c == quote) {
       ++pos_;
       out.push_back(u'"');
@@ -429,7 +318,7 @@ bool CompactJsonReader::WriteNumber() {
   SkipBlanks();
   const std::int32_t start = pos_;
   while (Within()) {
-    if (!IsNumberCharacter(text_[static_cast<std::size_t>(pos_ - 1)])) {
+    if (!lexis::IsNumberCharacter(text_[static_cast<std::size_t>(pos_ - 1)])) {
       const std::u16string_view number =
           text_.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(pos_ - start));
       if (IsOwnDecimalText(number)) {
@@ -474,32 +363,7 @@ void CompactJsonReader::WriteNull() {
 void CompactJsonReader::ReadKey() {
   Frame& frame = stack_.back();
   frame.key_start = keys_.size();
-  bool in_double = false;
-  bool in_single = false;
-  SkipBlanks();
-  while (Within()) {
-    const char16_t c = text_[static_cast<std::size_t>(pos_ - 1)];
-    if (c == u'"' || c == u'\'') {
-      ++pos_;
-      bool& in_quotes = c == u'"' ? in_double : in_single;
-      in_quotes = !in_quotes;
-      if (in_quotes) continue;
-      SkipBlanks();
-      if (Char() != u':') break;
-    } else if (c == u':') {
-      ++pos_;
-      if (!in_double && !in_single) break;
-      keys_.push_back(c);
-    } else if (c == u'\r' || c == u'\n' || c == u'\t' || c == u' ') {
-      ++pos_;  // blanks are never part of a key
-    } else {
-      std::int32_t end = pos_ + 1;
-      while (end <= length_ && !IsKeySign(text_[static_cast<std::size_t>(end - 1)])) ++end;
-      keys_.append(
-          text_.substr(static_cast<std::size_t>(pos_ - 1), static_cast<std::size_t>(end - pos_)));
-      pos_ = end;
-    }
-  }
+  lexis::ReadKeyInto(text_, pos_, keys_);  // an unmatched closing quote ends the key there
   frame.key_length = keys_.size() - frame.key_start;
 }
 

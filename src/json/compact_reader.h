@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "json/lexis.h"
+
 namespace korvalen::json {
 
 enum class CompactRead {
@@ -53,7 +55,7 @@ class CompactJsonReader {
     std::unique_ptr<KeySet> key_index;  // once past a few keys
   };
 
-  void SkipBlanks();
+  void SkipBlanks() { lexis::SkipBlanks(text_, pos_); }
   // Drops the output back to `mark`: a member that failed or whose key was already present.
   void TakeBack(std::size_t mark);
   void Open(bool array, std::size_t mark, bool dropped);

@@ -7,6 +7,7 @@
 #include "json/builder_growth.h"
 #include "json/decimal.h"
 #include "json/json_error.h"
+#include "json/lexis.h"
 #include "json/read_account.h"
 #include "json/string_builder.h"
 
@@ -20,19 +21,6 @@ constexpr int kNoCharacter = -1;
 ReadAccount& Account() {
   static ReadAccount account;
   return account;
-}
-
-bool IsNumberCharacter(char16_t c) {
-  return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
-}
-
-bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
 }
 
 // One open object or array. The containers are read with an explicit stack instead of
@@ -72,7 +60,7 @@ class Reader {
     return text_.substr(static_cast<std::size_t>(pos_ - 1), count);
   }
 
-  void SkipBlanks();
+  void SkipBlanks() { lexis::SkipBlanks(text_, pos_); }
   JsonValue ReadTree(bool array);
   void Open(std::vector<Frame>& stack, bool array);
   bool ContinueObject(std::vector<Frame>& stack);
@@ -99,57 +87,6 @@ class Reader {
   // One builder serves every string of the call; it is emptied, not released, between them.
   cStringBuilder builder_;
 };
-
-void Reader::SkipBlanks() {
-  bool in_block = false;
-  bool in_comment = false;
-  bool pending = false;
-  while (Within()) {
-    const char16_t c = text_[static_cast<std::size_t>(pos_ - 1)];
-    switch (c) {
-      case u'\r':
-      case u'\n':
-        if (!in_block) {
-          pending = false;
-          in_comment = false;
-        }
-        break;
-      case u'\t':
-      case u' ':
-      case u'(':
-      case u')':
-        break;
-      case u'/':
-        if (in_block && pending) {
-          in_block = false;
-          in_comment = false;
-          pending = false;
-        } else if (in_block) {
-          // a lone "/" inside a block comment is part of the comment
-        } else if (pending) {
-          pending = false;
-          in_comment = true;
-        } else {
-          pending = true;
-          in_comment = false;
-        }
-        break;
-      case u'*':
-        if (pending) {
-          pending = false;
-          in_block = true;
-          in_comment = true;
-        } else {
-          pending = true;
-        }
-        break;
-      default:
-        if (!in_comment) return;
-        break;
-    }
-    ++pos_;
-  }
-}
 
 JsonValue Reader::ReadTree(bool array) {
   std::vector<Frame> stack;
@@ -256,7 +193,7 @@ bool Reader::ContinueArray(std::vector<Frame>& stack) {
     // A literal that did not match leaves the position; pass over its letters so that it is
     // reported once and the array goes on with what follows.
     if ((c == u't' || c == u'f' || c == u'n') && pos_ == start) {
-      while (Within() && IsAsciiLetter(text_[static_cast<std::size_t>(pos_ - 1)])) ++pos_;
+      while (Within() && lexis::IsAsciiLetter(text_[static_cast<std::size_t>(pos_ - 1)])) ++pos_;
     }
     if (pending_) {
       account_.ElementFailure(pending_description_, pos_);
@@ -305,48 +242,9 @@ std::u16string Reader::ReadString() {
     const char16_t c = text_[static_cast<std::size_t>(pos_ - 1)];
     if (c == u'\\') {
       ++pos_;
-      const int e = Char();
-      char16_t resolved = 0;
-      switch (e) {
-        case u'"':
-        case u'\\':
-        case u'/':
-        case u'\'':
-          resolved = static_cast<char16_t>(e);
-          break;
-        case u'b':
-          resolved = 8;
-          break;
-        case u'f':
-          resolved = 12;
-          break;
-        case u'n':
-          resolved = 10;
-          break;
-        case u'r':
-          resolved = 13;
-          break;
-        case u't':
-          resolved = 9;
-          break;
-        case u'u': {
-          ++pos_;
-          unsigned code = 0;
-          for (char16_t h : Within() ? Ahead(4) : std::u16string_view{}) {
-            const int digit = HexDigit(h);
-            if (digit < 0) break;
-            code = code * 16 + static_cast<unsigned>(digit);
-          }
-          resolved = static_cast<char16_t>(code);
-          AppendPiece(builder_, std::u16string_view(&resolved, 1));
-          pos_ += 4;
-          continue;
-        }
-        default:
-          continue;  // the character is read again as an ordinary one
+      if (const auto resolved = lexis::ResolveEscape(text_, pos_)) {
+        AppendPiece(builder_, std::u16string_view(&*resolved, 1));
       }
-      AppendPiece(builder_, std::u16string_view(&resolved, 1));
-      ++pos_;
     } else if (c == quote) {
       ++pos_;
       return builder_.toString();
@@ -369,7 +267,7 @@ JsonValue Reader::ReadNumber() {
   SkipBlanks();
   const std::int32_t start = pos_;
   while (Within()) {
-    if (!IsNumberCharacter(text_[static_cast<std::size_t>(pos_ - 1)])) {
+    if (!lexis::IsNumberCharacter(text_[static_cast<std::size_t>(pos_ - 1)])) {
       const auto first = static_cast<std::size_t>(start - 1);
       return Decimal::Parse(text_.substr(first, static_cast<std::size_t>(pos_ - start)));
     }
@@ -404,30 +302,7 @@ JsonValue Reader::ReadNull() {
 
 std::u16string Reader::ReadKey() {
   std::u16string key;
-  bool in_double = false;
-  bool in_single = false;
-  SkipBlanks();
-  while (Within()) {
-    const char16_t c = text_[static_cast<std::size_t>(pos_ - 1)];
-    if (c == u'"' || c == u'\'') {
-      ++pos_;
-      bool& in_quotes = c == u'"' ? in_double : in_single;
-      in_quotes = !in_quotes;
-      if (in_quotes) continue;
-      SkipBlanks();
-      if (Char() != u':') {
-        account_.InvalidKey(pos_, key);
-        return key;
-      }
-    } else if (c == u':') {
-      ++pos_;
-      if (!in_double && !in_single) return key;
-      key.push_back(c);
-    } else {
-      if (c != u'\r' && c != u'\n' && c != u'\t' && c != u' ') key.push_back(c);
-      ++pos_;
-    }
-  }
+  if (!lexis::ReadKeyInto(text_, pos_, key)) account_.InvalidKey(pos_, key);
   return key;
 }
 
