@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -122,20 +123,20 @@ std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, c
   return chunks;
 }
 
-void InputText::FreeBuffer::operator()(char16_t* p) const { std::free(p); }
+void InputText::FreeBuffer::operator()(char* p) const { std::free(p); }
 
 void InputText::Append(std::string_view bytes) {
   if (bytes.size() > capacity_ - size_) {
     // Large blocks come from mmap, where realloc moves pages instead of copying them.
     std::size_t capacity = std::max<std::size_t>(capacity_ * 2, 4096);
     while (capacity - size_ < bytes.size()) capacity *= 2;
-    void* grown = std::realloc(buffer_.get(), capacity * sizeof(char16_t));
+    void* grown = std::realloc(buffer_.get(), capacity);
     if (grown == nullptr) throw std::bad_alloc();
     (void)buffer_.release();
-    buffer_.reset(static_cast<char16_t*>(grown));
+    buffer_.reset(static_cast<char*>(grown));
     capacity_ = capacity;
   }
-  DecodeWindows1252Into(bytes, buffer_.get() + size_);
+  std::memcpy(buffer_.get() + size_, bytes.data(), bytes.size());
   size_ += bytes.size();
 }
 

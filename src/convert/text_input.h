@@ -26,11 +26,12 @@ inline constexpr std::size_t kChunkCharacters = 65536;
 // empty chunk; a read failure is reported (at 110 or 112) and ends the reading.
 std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path);
 
-// The chunks of ReadFileToStringFSO laid end to end in one buffer, read with the same steps
-// and reports: the conversion run needs the whole text and the number of chunks only.
+// The bytes of ReadFileToStringFSO's chunks laid end to end in one buffer, read with the same
+// steps and reports: the conversion run reads the Windows-1252 bytes directly (one byte is one
+// character, so chunk cuts and positions count alike) and needs the number of chunks only.
 class InputText {
  public:
-  TextView view() const { return TextView(buffer_.get(), size_); }
+  std::string_view view() const { return std::string_view(buffer_.get(), size_); }
   std::size_t chunk_count() const { return chunk_count_; }
 
  private:
@@ -38,10 +39,10 @@ class InputText {
   void Append(std::string_view bytes);
 
   struct FreeBuffer {
-    void operator()(char16_t* p) const;
+    void operator()(char* p) const;
   };
-  // Held through malloc so that growth can move the pages instead of copying the text.
-  std::unique_ptr<char16_t, FreeBuffer> buffer_;
+  // Held through malloc so that growth can move the pages instead of copying the bytes.
+  std::unique_ptr<char, FreeBuffer> buffer_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   std::size_t chunk_count_ = 0;

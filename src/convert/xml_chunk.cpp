@@ -1,4 +1,5 @@
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "convert/xml_emit.h"
@@ -8,6 +9,7 @@
 #include "json/reader.h"
 #include "json/writer.h"
 #include "platform/runtime_error.h"
+#include "platform/windows1252.h"
 
 namespace korvalen {
 namespace {
@@ -22,15 +24,34 @@ auto AsRuntimeError(Call&& call) -> decltype(call()) {
   }
 }
 
-}  // namespace
+// The tree reader takes 16-bit text: bytes are decoded from the value's start on, only for
+// this rare oversized value, and dropped once it is read. The tree reader looks only forward,
+// so reading the rest from its first character gives the same value and end.
+std::optional<json::JsonValue> ReadTree(std::u16string_view text, std::int32_t& position) {
+  return json::ReadJson(text, position);
+}
+std::optional<json::JsonValue> ReadTree(std::string_view bytes, std::int32_t& position) {
+  const Text rest = DecodeWindows1252(bytes.substr(static_cast<std::size_t>(position - 1)));
+  std::int32_t rest_position = 1;
+  std::optional<json::JsonValue> value;
+  try {
+    value = json::ReadJson(rest, rest_position);
+  } catch (...) {
+    position += rest_position - 1;  // a failed read leaves the position where it stopped
+    throw;
+  }
+  position += rest_position - 1;
+  return value;
+}
 
-void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
-                      std::u16string_view text, ErrorTrap& trap,
-                      const std::function<void(std::int32_t)>& after_value) {
+template <class CharT>
+void ConvertUnits(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
+                  std::basic_string_view<CharT> text, ErrorTrap& trap,
+                  const std::function<void(std::int32_t)>& after_value, std::size_t text_limit) {
   state.Depth = 0;
   std::int32_t position = 1;
   XmlSegmentScanner scanner(out, state, options, trap);
-  json::CompactJsonReader reader;
+  json::BasicCompactJsonReader<CharT> reader(text_limit);
   std::u16string compact;
   for (;;) {
     const std::int32_t start = position;
@@ -47,7 +68,7 @@ void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions&
     }
     std::optional<json::JsonValue> value;
     trap.Step(kLabelReadValue,
-              [&] { value = AsRuntimeError([&] { return json::ReadJson(text, position); }); });
+              [&] { value = AsRuntimeError([&] { return ReadTree(text, position); }); });
     if (!value) break;
     trap.Step(kLabelConvertValue, [&] {
       compact = AsRuntimeError([&] { return json::FormatJsonValue(*value); });
@@ -58,6 +79,22 @@ void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions&
     // A reader that stood still would hand over the same value forever.
     if (position <= start) break;
   }
+}
+
+}  // namespace
+
+void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
+                      std::u16string_view text, ErrorTrap& trap,
+                      const std::function<void(std::int32_t)>& after_value,
+                      std::size_t text_limit) {
+  ConvertUnits(out, state, options, text, trap, after_value, text_limit);
+}
+
+void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
+                      std::string_view bytes, ErrorTrap& trap,
+                      const std::function<void(std::int32_t)>& after_value,
+                      std::size_t text_limit) {
+  ConvertUnits(out, state, options, bytes, trap, after_value, text_limit);
 }
 
 }  // namespace korvalen

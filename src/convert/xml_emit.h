@@ -2,12 +2,14 @@
 // braces, brackets and commas become start tags, end tags and array member elements.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
 
 #include "convert/xml_text_ops.h"
+#include "json/compact_reader.h"
 #include "platform/error_trap.h"
 #include "platform/text.h"
 
@@ -77,9 +79,16 @@ void WriteXmlEpilog(XmlTextStream& out, TextView root_tag, ErrorTrap& trap);
 // The document loop over one chunk: every value the reader hands over is written as compact
 // JSON and scanned. `after_value(position)` (may be empty) runs after each value with the
 // reader's position, so the caller can process pending events and move its progress bar.
+// A value whose compact text passes `text_limit` characters is read as a tree instead.
 void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
                       std::u16string_view text, ErrorTrap& trap,
-                      const std::function<void(std::int32_t)>& after_value = {});
+                      const std::function<void(std::int32_t)>& after_value = {},
+                      std::size_t text_limit = json::CompactJsonReader::kTextLimit);
+// The same over Windows-1252 bytes, one byte a character, read without decoding them first.
+void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
+                      std::string_view bytes, ErrorTrap& trap,
+                      const std::function<void(std::int32_t)>& after_value = {},
+                      std::size_t text_limit = json::CompactJsonReader::kTextLimit);
 
 // The segment scanner over the compact JSON text of one value.
 void EmitJsonTextAsXml(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,

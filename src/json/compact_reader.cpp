@@ -32,7 +32,7 @@ struct EscapeTable {
 };
 constexpr EscapeTable kEscapes;
 
-bool IsPlain(char16_t c) { return c < 128 && kEscapes.letter[c] == 0; }
+bool IsPlain(int c) { return c < 128 && kEscapes.letter[c] == 0; }
 
 void AppendEscaped(std::u16string& out, char16_t c) {
   static constexpr char16_t kHex[] = u"0123456789ABCDEF";
@@ -51,7 +51,8 @@ void AppendEscaped(std::u16string& out, char16_t c) {
 
 // True when the decimal type would write `number` back unchanged: an optional "-", an integer
 // part without leading zeros, an optional fraction, at most 19 digits and not a negative zero.
-bool IsOwnDecimalText(std::u16string_view number) {
+template <class CharT>
+bool IsOwnDecimalText(std::basic_string_view<CharT> number) {
   std::size_t i = 0;
   const bool negative = !number.empty() && number[0] == u'-';
   if (negative) ++i;
@@ -74,10 +75,16 @@ bool IsOwnDecimalText(std::u16string_view number) {
   return integer_digits + fraction_digits <= 19 && (nonzero || !negative);
 }
 
+template <class CharT>
+bool StartsWith(std::basic_string_view<CharT> text, std::string_view ascii) {
+  return text.size() >= ascii.size() && std::equal(ascii.begin(), ascii.end(), text.begin());
+}
+
 }  // namespace
 
-CompactRead CompactJsonReader::Read(std::u16string_view text, std::int32_t& position,
-                                    std::u16string& out) {
+template <class CharT>
+CompactRead BasicCompactJsonReader<CharT>::Read(std::basic_string_view<CharT> text,
+                                                std::int32_t& position, std::u16string& out) {
   text_ = text;
   length_ = static_cast<std::int32_t>(text.size());
   pos_ = position;
@@ -118,12 +125,14 @@ CompactRead CompactJsonReader::Read(std::u16string_view text, std::int32_t& posi
   }
 }
 
-void CompactJsonReader::TakeBack(std::size_t mark) {
+template <class CharT>
+void BasicCompactJsonReader<CharT>::TakeBack(std::size_t mark) {
   if (out_->size() > text_limit_) too_large_ = true;
   out_->resize(mark);
 }
 
-void CompactJsonReader::Open(bool array, std::size_t mark, bool dropped) {
+template <class CharT>
+void BasicCompactJsonReader<CharT>::Open(bool array, std::size_t mark, bool dropped) {
   SkipBlanks();
   Frame frame;
   frame.object = !array;
@@ -138,7 +147,8 @@ void CompactJsonReader::Open(bool array, std::size_t mark, bool dropped) {
   stack_.push_back(std::move(frame));
 }
 
-bool CompactJsonReader::ContinueObject() {
+template <class CharT>
+bool BasicCompactJsonReader<CharT>::ContinueObject() {
   for (;;) {
     SkipBlanks();
     const int c = Char();
@@ -175,7 +185,8 @@ bool CompactJsonReader::ContinueObject() {
   }
 }
 
-bool CompactJsonReader::ContinueArray() {
+template <class CharT>
+bool BasicCompactJsonReader<CharT>::ContinueArray() {
   for (;;) {
     SkipBlanks();
     int c = Char();
@@ -208,7 +219,9 @@ bool CompactJsonReader::ContinueArray() {
     // A literal that did not match leaves the position; pass over its letters as the tree
     // reader does.
     if ((c == u't' || c == u'f' || c == u'n') && pos_ == start) {
-      while (Within() && lexis::IsAsciiLetter(text_[static_cast<std::size_t>(pos_ - 1)])) ++pos_;
+      while (Within() &&
+             lexis::IsAsciiLetter(lexis::Code(text_[static_cast<std::size_t>(pos_ - 1)])))
+        ++pos_;
     }
     if (!read) {
       pending_ = true;
@@ -217,7 +230,8 @@ bool CompactJsonReader::ContinueArray() {
   }
 }
 
-bool CompactJsonReader::Receive(Frame& parent, const Frame& child) {
+template <class CharT>
+bool BasicCompactJsonReader<CharT>::Receive(Frame& parent, const Frame& child) {
   if (parent.object) {
     if (child.dropped) {
       TakeBack(child.mark);
@@ -232,7 +246,8 @@ bool CompactJsonReader::Receive(Frame& parent, const Frame& child) {
   return pending_;
 }
 
-bool CompactJsonReader::HasKey(const Frame& frame, std::u16string_view key) const {
+template <class CharT>
+bool BasicCompactJsonReader<CharT>::HasKey(const Frame& frame, std::u16string_view key) const {
   if (frame.key_index) return frame.key_index->find(key) != frame.key_index->end();
   for (std::size_t i = frame.key_spans_begin; i < key_spans_.size(); ++i) {
     const auto [start, length] = key_spans_[i];
@@ -241,7 +256,8 @@ bool CompactJsonReader::HasKey(const Frame& frame, std::u16string_view key) cons
   return false;
 }
 
-void CompactJsonReader::AddKey(Frame& frame) {
+template <class CharT>
+void BasicCompactJsonReader<CharT>::AddKey(Frame& frame) {
   key_spans_.emplace_back(frame.key_start, frame.key_length);
   if (frame.key_index) {
     frame.key_index->emplace(CurrentKey(frame));
@@ -256,7 +272,8 @@ void CompactJsonReader::AddKey(Frame& frame) {
   }
 }
 
-bool CompactJsonReader::WriteScalar(int c) {
+template <class CharT>
+bool BasicCompactJsonReader<CharT>::WriteScalar(int c) {
   switch (c) {
     case u'"':
     case u'\'':
@@ -274,14 +291,15 @@ bool CompactJsonReader::WriteScalar(int c) {
   }
 }
 
-void CompactJsonReader::WriteString() {
+template <class CharT>
+void BasicCompactJsonReader<CharT>::WriteString() {
   SkipBlanks();
   const int quote = Char();
   ++pos_;
   std::u16string& out = *out_;
   out.push_back(u'"');
   while (Within()) {
-    const char16_t c = text_[static_cast<std::size_t>(pos_ - 1)];
+    const int c = lexis::Code(text_[static_cast<std::size_t>(pos_ - 1)]);
     if (c == u'\\') {
       ++pos_;
       if (const auto resolved = lexis::ResolveEscape(text_, pos_)) AppendEscaped(out, *resolved);
@@ -293,40 +311,46 @@ void CompactJsonReader::WriteString() {
       // Ordinary characters: runs the writer copies go over whole.
       std::int32_t end = pos_;
       while (end <= length_) {
-        const char16_t next = text_[static_cast<std::size_t>(end - 1)];
-        if (next == quote) break;
-        if (!IsPlain(next)) {
-          if (next == u'\\') break;
+        const CharT next = text_[static_cast<std::size_t>(end - 1)];
+        const int code = lexis::Code(next);
+        if (code == quote) break;
+        if (!IsPlain(code)) {
+          if (code == u'\\') break;
           if (end > pos_)
-            out.append(text_.substr(static_cast<std::size_t>(pos_ - 1),
-                                    static_cast<std::size_t>(end - pos_)));
-          AppendEscaped(out, next);
+            lexis::AppendWidened(text_.substr(static_cast<std::size_t>(pos_ - 1),
+                                              static_cast<std::size_t>(end - pos_)),
+                                 out);
+          AppendEscaped(out, lexis::Widen(next));
           pos_ = ++end;
           continue;
         }
         ++end;
       }
-      out.append(
-          text_.substr(static_cast<std::size_t>(pos_ - 1), static_cast<std::size_t>(end - pos_)));
+      lexis::AppendWidened(
+          text_.substr(static_cast<std::size_t>(pos_ - 1), static_cast<std::size_t>(end - pos_)),
+          out);
       pos_ = end;
     }
   }
   out.push_back(u'"');
 }
 
-bool CompactJsonReader::WriteNumber() {
+template <class CharT>
+bool BasicCompactJsonReader<CharT>::WriteNumber() {
   SkipBlanks();
   const std::int32_t start = pos_;
   while (Within()) {
-    if (!lexis::IsNumberCharacter(text_[static_cast<std::size_t>(pos_ - 1)])) {
-      const std::u16string_view number =
+    if (!lexis::IsNumberCharacter(lexis::Code(text_[static_cast<std::size_t>(pos_ - 1)]))) {
+      const std::basic_string_view<CharT> number =
           text_.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(pos_ - start));
       if (IsOwnDecimalText(number)) {
-        out_->append(number);
+        lexis::AppendWidened(number, *out_);
         return true;
       }
       try {
-        std::u16string digits = Decimal::Parse(number).ToText();
+        std::u16string wide;  // the decimal type reads 16-bit text; numbers are short
+        lexis::AppendWidened(number, wide);
+        std::u16string digits = Decimal::Parse(wide).ToText();
         std::replace(digits.begin(), digits.end(), u',', u'.');
         out_->append(digits);
       } catch (const JsonError&) {
@@ -339,32 +363,38 @@ bool CompactJsonReader::WriteNumber() {
   return true;  // a number that runs into the end of the text is empty and writes nothing
 }
 
-void CompactJsonReader::WriteBoolean() {
+template <class CharT>
+void BasicCompactJsonReader<CharT>::WriteBoolean() {
   SkipBlanks();
-  const std::u16string_view ahead = text_.substr(static_cast<std::size_t>(pos_ - 1));
-  if (ahead.substr(0, 4) == u"true"sv) {
+  const std::basic_string_view<CharT> ahead = text_.substr(static_cast<std::size_t>(pos_ - 1));
+  if (StartsWith(ahead, "true")) {
     pos_ += 4;
     out_->append(u"true"sv);
     return;
   }
-  if (ahead.substr(0, 5) == u"false"sv) pos_ += 5;
+  if (StartsWith(ahead, "false")) pos_ += 5;
   out_->append(u"false"sv);  // an unmatched literal reads as false and stays where it is
 }
 
-void CompactJsonReader::WriteNull() {
+template <class CharT>
+void BasicCompactJsonReader<CharT>::WriteNull() {
   SkipBlanks();
-  if (text_.substr(static_cast<std::size_t>(pos_ - 1), 4) == u"null"sv) {
+  if (StartsWith(text_.substr(static_cast<std::size_t>(pos_ - 1)), "null")) {
     pos_ += 4;
     out_->append(u"null"sv);
   }
   // else the value is empty, which writes nothing
 }
 
-void CompactJsonReader::ReadKey() {
+template <class CharT>
+void BasicCompactJsonReader<CharT>::ReadKey() {
   Frame& frame = stack_.back();
   frame.key_start = keys_.size();
   lexis::ReadKeyInto(text_, pos_, keys_);  // an unmatched closing quote ends the key there
   frame.key_length = keys_.size() - frame.key_start;
 }
+
+template class BasicCompactJsonReader<char16_t>;
+template class BasicCompactJsonReader<char>;
 
 }  // namespace korvalen::json

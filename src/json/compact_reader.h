@@ -1,5 +1,6 @@
 // Reads the next value exactly as ReadJson does and writes its compact text (as FormatJsonValue
-// would) straight into a reusable buffer, without building a value tree.
+// would) straight into a reusable buffer, without building a value tree. It reads 16-bit text or
+// Windows-1252 bytes (`char`), giving the same compact text and positions for both.
 #pragma once
 
 #include <cstddef>
@@ -22,17 +23,18 @@ enum class CompactRead {
   kTooLarge,  // the value is too large for this path; the position is back where it was
 };
 
-class CompactJsonReader {
+template <class CharT>
+class BasicCompactJsonReader {
  public:
   // A value whose text passes this many characters goes back to the tree path, which alone
   // reproduces the builders' size limit.
   static constexpr std::size_t kTextLimit = std::size_t{1} << 27;
 
-  explicit CompactJsonReader(std::size_t text_limit = kTextLimit) : text_limit_(text_limit) {}
+  explicit BasicCompactJsonReader(std::size_t text_limit = kTextLimit) : text_limit_(text_limit) {}
 
   // Reads from the 1-based `position` and advances it like ReadJson; `out` is replaced.
   // Leaves ReadJson's account of problems untouched.
-  CompactRead Read(std::u16string_view text, std::int32_t& position, std::u16string& out);
+  CompactRead Read(std::basic_string_view<CharT> text, std::int32_t& position, std::u16string& out);
 
  private:
   struct KeyHash {
@@ -77,12 +79,13 @@ class CompactJsonReader {
   void ReadKey();
 
   int Char() const {
-    return pos_ >= 1 && pos_ <= length_ ? text_[static_cast<std::size_t>(pos_ - 1)] : -1;
+    return pos_ >= 1 && pos_ <= length_ ? lexis::Code(text_[static_cast<std::size_t>(pos_ - 1)])
+                                        : -1;
   }
   bool Within() const { return pos_ >= 1 && pos_ <= length_; }
 
   std::size_t text_limit_;
-  std::u16string_view text_;
+  std::basic_string_view<CharT> text_;
   std::int32_t length_ = 0;
   std::int32_t pos_ = 0;
   std::u16string* out_ = nullptr;
@@ -92,5 +95,10 @@ class CompactJsonReader {
   std::u16string keys_;
   std::vector<std::pair<std::size_t, std::size_t>> key_spans_;
 };
+
+extern template class BasicCompactJsonReader<char16_t>;
+extern template class BasicCompactJsonReader<char>;
+using CompactJsonReader = BasicCompactJsonReader<char16_t>;
+using ByteCompactJsonReader = BasicCompactJsonReader<char>;
 
 }  // namespace korvalen::json

@@ -3,31 +3,60 @@
 namespace korvalen::json::lexis {
 namespace {
 
-int HexDigit(char16_t c) {
+constexpr std::array<char16_t, 256> MakeWindows1252() {
+  // Bytes 0x80..0x9F; every other byte is the code point of its value.
+  constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  std::array<char16_t, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    table[b] = (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : static_cast<char16_t>(b);
+  }
+  return table;
+}
+
+int HexDigit(int c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
   if (c >= u'a' && c <= u'f') return c - u'a' + 10;
   if (c >= u'A' && c <= u'F') return c - u'A' + 10;
   return -1;
 }
 
-bool Within(std::u16string_view text, std::int32_t position) {
+template <class CharT>
+bool Within(std::basic_string_view<CharT> text, std::int32_t position) {
   return position >= 1 && static_cast<std::size_t>(position) <= text.size();
 }
 
 // The characters a key treats one by one; any other is copied into the key.
-bool IsKeySign(char16_t c) {
+bool IsKeySign(int c) {
   return c == u'"' || c == u'\'' || c == u':' || c == u'\r' || c == u'\n' || c == u'\t' ||
          c == u' ';
 }
 
 }  // namespace
 
-void SkipBlanks(std::u16string_view text, std::int32_t& position) {
+constexpr std::array<char16_t, 256> kWindows1252 = MakeWindows1252();
+
+template <class CharT>
+void AppendWidened(std::basic_string_view<CharT> run, std::u16string& out) {
+  if constexpr (sizeof(CharT) == sizeof(char16_t)) {
+    out.append(run);
+  } else {
+    const std::size_t start = out.size();
+    out.resize(start + run.size());
+    char16_t* dest = out.data() + start;
+    for (const CharT c : run) *dest++ = Widen(c);
+  }
+}
+
+template <class CharT>
+void SkipBlanksFromSign(std::basic_string_view<CharT> text, std::int32_t& position) {
   bool in_block = false;
   bool in_comment = false;
   bool pending = false;
   while (Within(text, position)) {
-    switch (text[static_cast<std::size_t>(position - 1)]) {
+    switch (Code(text[static_cast<std::size_t>(position - 1)])) {
       case u'\r':
       case u'\n':
         if (!in_block) {
@@ -72,15 +101,16 @@ void SkipBlanks(std::u16string_view text, std::int32_t& position) {
   }
 }
 
-std::optional<char16_t> ResolveEscape(std::u16string_view text, std::int32_t& position) {
+template <class CharT>
+std::optional<char16_t> ResolveEscape(std::basic_string_view<CharT> text, std::int32_t& position) {
   if (!Within(text, position)) return std::nullopt;
   char16_t resolved = 0;
-  switch (const char16_t e = text[static_cast<std::size_t>(position - 1)]) {
+  switch (const int e = Code(text[static_cast<std::size_t>(position - 1)])) {
     case u'"':
     case u'\\':
     case u'/':
     case u'\'':
-      resolved = e;
+      resolved = static_cast<char16_t>(e);
       break;
     case u'b':
       resolved = 8;
@@ -102,8 +132,8 @@ std::optional<char16_t> ResolveEscape(std::u16string_view text, std::int32_t& po
       ++position;
       unsigned code = 0;
       if (Within(text, position)) {
-        for (const char16_t h : text.substr(static_cast<std::size_t>(position - 1), 4)) {
-          const int digit = HexDigit(h);
+        for (const CharT h : text.substr(static_cast<std::size_t>(position - 1), 4)) {
+          const int digit = HexDigit(Code(h));
           if (digit < 0) break;
           code = code * 16 + static_cast<unsigned>(digit);
         }
@@ -118,37 +148,49 @@ std::optional<char16_t> ResolveEscape(std::u16string_view text, std::int32_t& po
   return resolved;
 }
 
-bool ReadKeyInto(std::u16string_view text, std::int32_t& position, std::u16string& key) {
+template <class CharT>
+bool ReadKeyInto(std::basic_string_view<CharT> text, std::int32_t& position, std::u16string& key) {
   bool in_double = false;
   bool in_single = false;
   SkipBlanks(text, position);
   const auto length = static_cast<std::int32_t>(text.size());
   while (Within(text, position)) {
-    const char16_t c = text[static_cast<std::size_t>(position - 1)];
+    const int c = Code(text[static_cast<std::size_t>(position - 1)]);
     if (c == u'"' || c == u'\'') {
       ++position;
       bool& in_quotes = c == u'"' ? in_double : in_single;
       in_quotes = !in_quotes;
       if (in_quotes) continue;
       SkipBlanks(text, position);
-      if (!Within(text, position) || text[static_cast<std::size_t>(position - 1)] != u':') {
+      if (!Within(text, position) || Code(text[static_cast<std::size_t>(position - 1)]) != u':') {
         return false;
       }
     } else if (c == u':') {
       ++position;
       if (!in_double && !in_single) return true;
-      key.push_back(c);
+      key.push_back(u':');
     } else if (c == u'\r' || c == u'\n' || c == u'\t' || c == u' ') {
       ++position;  // blanks are never part of a key
     } else {
       std::int32_t end = position + 1;
-      while (end <= length && !IsKeySign(text[static_cast<std::size_t>(end - 1)])) ++end;
-      key.append(text.substr(static_cast<std::size_t>(position - 1),
-                             static_cast<std::size_t>(end - position)));
+      while (end <= length && !IsKeySign(Code(text[static_cast<std::size_t>(end - 1)]))) ++end;
+      AppendWidened(text.substr(static_cast<std::size_t>(position - 1),
+                                static_cast<std::size_t>(end - position)),
+                    key);
       position = end;
     }
   }
   return true;
 }
+
+// The two code units the readers take: 16-bit text and Windows-1252 bytes.
+template void AppendWidened(std::u16string_view, std::u16string&);
+template void AppendWidened(std::string_view, std::u16string&);
+template void SkipBlanksFromSign(std::u16string_view, std::int32_t&);
+template void SkipBlanksFromSign(std::string_view, std::int32_t&);
+template std::optional<char16_t> ResolveEscape(std::u16string_view, std::int32_t&);
+template std::optional<char16_t> ResolveEscape(std::string_view, std::int32_t&);
+template bool ReadKeyInto(std::u16string_view, std::int32_t&, std::u16string&);
+template bool ReadKeyInto(std::string_view, std::int32_t&, std::u16string&);
 
 }  // namespace korvalen::json::lexis

@@ -1,6 +1,9 @@
 // The lexical rules both readers share: blanks and comments, escapes, keys, number characters.
+// They read 16-bit text or Windows-1252 bytes (one byte is one character), so positions are
+// character positions either way.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,24 +11,61 @@
 
 namespace korvalen::json::lexis {
 
-inline bool IsNumberCharacter(char16_t c) {
+// The character of each Windows-1252 byte; the five bytes the page leaves undefined keep their
+// value. Kept here because the JSON library depends on the standard library alone.
+extern const std::array<char16_t, 256> kWindows1252;
+
+// A code unit as a number: the byte 0xFF must not read as -1, the end of the text.
+inline int Code(char16_t c) { return c; }
+inline int Code(char c) { return static_cast<unsigned char>(c); }
+
+inline char16_t Widen(char16_t c) { return c; }
+inline char16_t Widen(char c) { return kWindows1252[static_cast<unsigned char>(c)]; }
+
+// Appends the characters of `run` to `out`.
+template <class CharT>
+void AppendWidened(std::basic_string_view<CharT> run, std::u16string& out);
+
+inline bool IsNumberCharacter(int c) {
   return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
 }
 
-inline bool IsAsciiLetter(char16_t c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
+inline bool IsAsciiLetter(int c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The work of SkipBlanks once the position stands on a blank, a parenthesis, "/" or "*".
+template <class CharT>
+void SkipBlanksFromSign(std::basic_string_view<CharT> text, std::int32_t& position);
 
 // Moves `position` (1-based) to the next significant character: blanks, parentheses and
 // comments are passed over; a lone "/" or "*" between tokens counts as a blank.
-void SkipBlanks(std::u16string_view text, std::int32_t& position);
+template <class CharT>
+inline void SkipBlanks(std::basic_string_view<CharT> text, std::int32_t& position) {
+  // Most calls already stand on a significant character: they return without a call.
+  if (position < 1 || static_cast<std::size_t>(position) > text.size()) return;
+  switch (Code(text[static_cast<std::size_t>(position - 1)])) {
+    case u'\r':
+    case u'\n':
+    case u'\t':
+    case u' ':
+    case u'(':
+    case u')':
+    case u'/':
+    case u'*':
+      SkipBlanksFromSign(text, position);
+      break;
+    default:
+      break;
+  }
+}
 
 // Resolves the escape whose letter is at `position` (just after a backslash) and moves past
 // it; nullopt, with the position unchanged, when the letter is read again as an ordinary one.
-std::optional<char16_t> ResolveEscape(std::u16string_view text, std::int32_t& position);
+template <class CharT>
+std::optional<char16_t> ResolveEscape(std::basic_string_view<CharT> text, std::int32_t& position);
 
 // Appends a member key to `key`; false when a closing quote is not followed by ":" (the
 // position then stays on that character).
-bool ReadKeyInto(std::u16string_view text, std::int32_t& position, std::u16string& key);
+template <class CharT>
+bool ReadKeyInto(std::basic_string_view<CharT> text, std::int32_t& position, std::u16string& key);
 
 }  // namespace korvalen::json::lexis

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "json/lexis.h"
+#include "platform/windows1252.h"
 #include "support/memory_text_stream.h"
 
 namespace korvalen {
@@ -290,6 +293,34 @@ TEST(XmlEmissionTest, TabOptionIsReadAtEachUse) {
   });
   EXPECT_EQ(Utf8(run.out.text()), "<a>1</a>\r\n\t<b>\t\t<c>2</c>\r\n</b>\r\n");
   EXPECT_EQ(positions, (std::vector<std::int32_t>{7, 20}));
+}
+
+TEST(XmlEmissionTest, BytesConvertLikeTheirDecodedText) {
+  // The JSON library keeps its own copy of the code page; it must be the platform's.
+  for (int b = 0; b < 256; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    EXPECT_EQ(json::lexis::Widen(byte[0]), DecodeWindows1252(byte)[0]) << b;
+  }
+  std::string high;
+  for (int b = 0x80; b < 0x100; ++b) high.push_back(static_cast<char>(b));
+  const std::string bytes = "{\"a\":\"x\x80y\",\"\xe9\xff\":[1,2,{\"k\":\"" + high +
+                            "\"}]} [\"\x9f\",1e3] {\"a\":1 \"a\":2} {\"z\":-} {\"" + high +
+                            "\":\"\xff\"}";
+  const Text text = DecodeWindows1252(bytes);
+  const auto convert = [](auto input, std::size_t text_limit) {
+    Conversion run;
+    std::vector<std::int32_t> positions;
+    ConvertTextChunk(
+        run.out, run.state, run.options, input, run.trap,
+        [&](std::int32_t position) { positions.push_back(position); }, text_limit);
+    return std::tuple(Utf8(run.out.text()), ReportTexts(run.log.reports), positions,
+                      run.state.TagStack);
+  };
+  const auto expected = convert(TextView(text), json::CompactJsonReader::kTextLimit);
+  EXPECT_GE(std::get<2>(expected).size(), 4u);
+  EXPECT_EQ(convert(std::string_view(bytes), json::CompactJsonReader::kTextLimit), expected);
+  // A small limit sends values to the tree path, which decodes from the value's start on.
+  EXPECT_EQ(convert(std::string_view(bytes), 8), expected);
 }
 
 TEST(XmlEmissionTest, DepthStartsAtZeroInEachChunk) {

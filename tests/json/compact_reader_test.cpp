@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,9 +33,10 @@ std::vector<Step> WalkWithTree(std::u16string_view text) {
   }
 }
 
-std::vector<Step> WalkCompact(std::u16string_view text) {
+template <class CharT>
+std::vector<Step> WalkCompact(std::basic_string_view<CharT> text) {
   std::vector<Step> steps;
-  CompactJsonReader reader;
+  BasicCompactJsonReader<CharT> reader;
   std::u16string out = u"left over";
   std::int32_t position = 1;
   for (;;) {
@@ -55,11 +58,34 @@ std::string Show(const std::vector<Step>& steps) {
   return shown;
 }
 
+// The Windows-1252 bytes of `text`; nullopt when a character has none.
+std::optional<std::string> ToBytes(std::u16string_view text) {
+  std::string bytes;
+  for (const char16_t c : text) {
+    const auto at = std::find(lexis::kWindows1252.begin(), lexis::kWindows1252.end(), c);
+    if (at == lexis::kWindows1252.end()) return std::nullopt;
+    bytes.push_back(static_cast<char>(at - lexis::kWindows1252.begin()));
+  }
+  return bytes;
+}
+
+// The tree reader, the text reader and (where the text has bytes) the byte reader agree.
 void ExpectSameWalk(std::u16string_view text) {
   const std::vector<Step> tree = WalkWithTree(text);
   const std::vector<Step> compact = WalkCompact(text);
   EXPECT_EQ(Show(compact), Show(tree)) << "text: " << Show({{true, std::u16string(text), 0}});
   EXPECT_TRUE(compact == tree);  // also compares characters outside ASCII
+  if (const std::optional<std::string> bytes = ToBytes(text)) {
+    const std::vector<Step> from_bytes = WalkCompact(std::string_view(*bytes));
+    EXPECT_EQ(Show(from_bytes), Show(compact))
+        << "bytes of: " << Show({{true, std::u16string(text), 0}});
+    EXPECT_TRUE(from_bytes == compact);
+  }
+}
+
+// Every character of the bytes 0x80..0xFF, in byte order.
+std::u16string HighCharacters() {
+  return std::u16string(lexis::kWindows1252.begin() + 0x80, lexis::kWindows1252.end());
 }
 
 TEST(CompactJsonReader, WalksTrickyTextsLikeTheTreeReader) {
@@ -133,6 +159,14 @@ TEST(CompactJsonReader, WalksTrickyTextsLikeTheTreeReader) {
       u"}{",
       u"][",
       u"{\"a\":1}}",
+      // bytes past ASCII: copied or escaped in strings, taken into keys, never the end of text
+      u"{\"s\":\"" + HighCharacters() + u"\",\"" + HighCharacters() + u"\":1}",
+      u"{" + HighCharacters() + u":[" + HighCharacters() + u"]}",
+      u"[\u00ff]",
+      u"{\"a\":\u00ff}",
+      u"\u00ff{}",
+      u"[1,\u00ff,2]",
+      u"{\"s\":'\u00ff\\\u00ff\u0081'}",
   };
   for (const std::u16string& text : texts) ExpectSameWalk(text);
   // Numbers the decimal type writes back as they are, and those it rewrites or refuses.
@@ -164,11 +198,11 @@ TEST(CompactJsonReader, WalksTrickyTextsLikeTheTreeReader) {
 
 TEST(CompactJsonReader, WalksRandomTextsLikeTheTreeReader) {
   const std::u16string pieces[] = {
-      u"{",     u"}",    u"[",       u"]",           u":",       u",",   u"\"k\"",
-      u"\"v\"", u"'s'",  u"1",       u"-2.5",        u"1e3",     u"007", u"true",
-      u"false", u"null", u"tru",     u"nul",         u" ",       u"\n",  u"/*",
-      u"*/",    u"//",   u"\"a:b\"", u"\"\\u00e9\"", u"\"\\n\"", u"-",   u"\"x,y\"",
-      u"(",     u")",    u"\u00e9",  u"\\",          u"\"",      u"'",   u"k",
+      u"{",           u"}",       u"[",    u"]",       u":",      u",",      u"\"k\"",  u"\"v\"",
+      u"'s'",         u"1",       u"-2.5", u"1e3",     u"007",    u"true",   u"false",  u"null",
+      u"tru",         u"nul",     u" ",    u"\n",      u"/*",     u"*/",     u"//",     u"\"a:b\"",
+      u"\"\\u00e9\"", u"\"\\n\"", u"-",    u"\"x,y\"", u"(",      u")",      u"\u00e9", u"\\",
+      u"\"",          u"'",       u"k",    u"\u20ac",  u"\u0081", u"\u0178", u"\u00ff", u"\u00a0",
   };
   std::mt19937 random(20240611);
   for (int n = 0; n < 4000; ++n) {
