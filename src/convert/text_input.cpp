@@ -1,11 +1,16 @@
 #include "convert/text_input.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cassert>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/runtime_error.h"
 #include "platform/windows1252.h"
@@ -18,11 +23,14 @@ constexpr TextView kLocation = u"in Tindrel2021/08/31.Main.ReadFileToStringFSO "
 constexpr int kObjectNotSet = 91;
 constexpr std::size_t kBlockBytes = 256 * 1024;
 
-// A text stream over an input file: end-of-stream needs one block of look-ahead.
+// A text stream over an input file: end-of-stream needs one block of look-ahead. `Blocks`
+// gives the room for the next block as (where, how many bytes); every byte read is handed on
+// in order, so a store can take the blocks straight where their bytes are to stay.
+template <class Blocks>
 class TextStream {
  public:
-  explicit TextStream(std::unique_ptr<InputFile> file)
-      : file_(std::move(file)), buffer_(new char[kBlockBytes]) {}
+  TextStream(std::unique_ptr<InputFile> file, Blocks blocks)
+      : file_(std::move(file)), blocks_(std::move(blocks)) {}
 
   bool AtEndOfStream() {
     if (position_ < size_) return false;
@@ -36,7 +44,7 @@ class TextStream {
   void Read(std::size_t count, Append&& append) {
     while (count > 0 && !AtEndOfStream()) {
       const std::size_t take = std::min(count, size_ - position_);
-      append(std::string_view(buffer_.get() + position_, take));
+      append(std::string_view(block_ + position_, take));
       position_ += take;
       count -= take;
     }
@@ -47,7 +55,9 @@ class TextStream {
     position_ = 0;
     size_ = 0;
     try {
-      size_ = file_->Read(buffer_.get(), kBlockBytes);
+      const auto [where, room] = blocks_();
+      block_ = where;
+      size_ = file_->Read(block_, room);
     } catch (...) {
       // A failing device would fail again at every test: the stream ends here.
       ended_ = true;
@@ -57,10 +67,22 @@ class TextStream {
   }
 
   std::unique_ptr<InputFile> file_;
-  std::unique_ptr<char[]> buffer_;  // left uninitialised: only what was read is looked at
+  Blocks blocks_;
+  char* block_ = nullptr;
   std::size_t size_ = 0;
   std::size_t position_ = 0;
   bool ended_ = false;
+};
+
+// One block of its own, reused for every read; left uninitialised, as only what was read is
+// looked at.
+class OwnBlock {
+ public:
+  OwnBlock() : buffer_(new char[kBlockBytes]) {}
+  std::pair<char*, std::size_t> operator()() const { return {buffer_.get(), kBlockBytes}; }
+
+ private:
+  std::unique_ptr<char[]> buffer_;
 };
 
 [[noreturn]] void RaiseNotOpen(const Text& path) {
@@ -83,16 +105,17 @@ void LookUp(FileSystem& fs, const Text& path) {
   }
 }
 
-// The reading procedure itself; `new_chunk` starts a chunk and `append` takes its bytes.
-template <class NewChunk, class Append>
-void ReadChunks(FileSystem& fs, ErrorReporter& reporter, const Text& path, NewChunk&& new_chunk,
-                Append&& append) {
+// The reading procedure itself; `open` makes the text stream over an opened file,
+// `new_chunk` starts a chunk and `append` takes its bytes.
+template <class Stream, class Open, class NewChunk, class Append>
+void ReadChunks(FileSystem& fs, ErrorReporter& reporter, const Text& path, Open&& open,
+                NewChunk&& new_chunk, Append&& append) {
   ErrorTrap trap(reporter, Text(kLocation));
-  std::unique_ptr<TextStream> stream;
+  std::unique_ptr<Stream> stream;
   FileSystem* file_system = nullptr;
   trap.Step(100, [&] { file_system = &fs; });
   trap.Step(102, [&] { LookUp(*file_system, path); });
-  trap.Step(104, [&] { stream = std::make_unique<TextStream>(file_system->OpenInput(path)); });
+  trap.Step(104, [&] { stream = open(file_system->OpenInput(path)); });
   const bool empty = trap.Test(106, [&] {
     if (!stream) RaiseNotOpen(path);
     return stream->AtEndOfStream();
@@ -117,34 +140,63 @@ void ReadChunks(FileSystem& fs, ErrorReporter& reporter, const Text& path, NewCh
 
 std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path) {
   std::vector<Text> chunks;
-  ReadChunks(
-      fs, reporter, path, [&] { chunks.emplace_back().reserve(kChunkCharacters); },
+  using Stream = TextStream<OwnBlock>;
+  ReadChunks<Stream>(
+      fs, reporter, path,
+      [](std::unique_ptr<InputFile> file) {
+        return std::make_unique<Stream>(std::move(file), OwnBlock());
+      },
+      [&] { chunks.emplace_back().reserve(kChunkCharacters); },
       [&](std::string_view bytes) { AppendWindows1252(bytes, chunks.back()); });
   return chunks;
 }
 
 void InputText::FreeBuffer::operator()(char* p) const { std::free(p); }
 
-void InputText::Append(std::string_view bytes) {
-  if (bytes.size() > capacity_ - size_) {
-    // Large blocks come from mmap, where realloc moves pages instead of copying them.
-    std::size_t capacity = std::max<std::size_t>(capacity_ * 2, 4096);
-    while (capacity - size_ < bytes.size()) capacity *= 2;
-    void* grown = std::realloc(buffer_.get(), capacity);
-    if (grown == nullptr) throw std::bad_alloc();
-    (void)buffer_.release();
-    buffer_.reset(static_cast<char*>(grown));
-    capacity_ = capacity;
+bool InputText::Grow(std::size_t capacity) {
+  // Large blocks come from mmap, where realloc moves pages instead of copying them.
+  void* grown = std::realloc(buffer_.get(), capacity);
+  if (grown == nullptr) return false;
+  (void)buffer_.release();
+  buffer_.reset(static_cast<char*>(grown));
+  capacity_ = capacity;
+#ifdef MADV_HUGEPAGE
+  // A large input is read once from end to end: large pages spare most of its page faults.
+  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+  if (capacity >= 2 * kLarge) {
+    const auto start = reinterpret_cast<std::uintptr_t>(grown);
+    const std::uintptr_t first = (start + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t end = (start + capacity) & ~(kLarge - 1);
+    if (end > first) (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
   }
-  std::memcpy(buffer_.get() + size_, bytes.data(), bytes.size());
+#endif
+  return true;
+}
+
+std::pair<char*, std::size_t> InputText::Room(std::size_t most) {
+  if (capacity_ == size_ && !Grow(std::max(capacity_ * 2, most))) throw std::bad_alloc();
+  return {buffer_.get() + size_, std::min(capacity_ - size_, most)};
+}
+
+void InputText::Append(std::string_view bytes) {
+  // The stream reads into Room, so its bytes are already in place.
+  assert(bytes.data() == buffer_.get() + size_ && bytes.size() <= capacity_ - size_);
   size_ += bytes.size();
 }
 
 InputText ReadFileToTextFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path) {
   InputText text;
-  ReadChunks(
-      fs, reporter, path, [&] { ++text.chunk_count_; },
-      [&](std::string_view bytes) { text.Append(bytes); });
+  const auto room = [&text] { return text.Room(kBlockBytes); };
+  using Stream = TextStream<decltype(room)>;
+  ReadChunks<Stream>(
+      fs, reporter, path,
+      [&](std::unique_ptr<InputFile> file) {
+        // Room for the whole file and the look-ahead that finds its end saves every regrowth;
+        // without it (or the memory for it) the buffer grows as the blocks come.
+        if (const std::size_t size = file->SizeHint(); size > 0) (void)text.Grow(size + 1);
+        return std::make_unique<Stream>(std::move(file), room);
+      },
+      [&] { ++text.chunk_count_; }, [&](std::string_view bytes) { text.Append(bytes); });
   return text;
 }
 

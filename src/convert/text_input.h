@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/error_trap.h"
@@ -36,6 +37,11 @@ class InputText {
 
  private:
   friend InputText ReadFileToTextFSO(FileSystem&, ErrorReporter&, const Text&);
+  // Reserves `capacity` bytes in all; false (and nothing changed) when memory is short.
+  bool Grow(std::size_t capacity);
+  // Where the next block is read to, and at most `most` bytes of room there (never none).
+  std::pair<char*, std::size_t> Room(std::size_t most);
+  // Takes the next bytes, which the stream has read to Room.
   void Append(std::string_view bytes);
 
   struct FreeBuffer {

@@ -47,6 +47,8 @@ class InputFile {
   virtual ~InputFile() = default;
   // Reads up to `size` bytes; 0 only at the end. Throws RuntimeError on a read failure.
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+  // The number of bytes the file held when opened, 0 when unknown; only a hint for sizing.
+  virtual std::size_t SizeHint() const { return 0; }
 };
 
 // Written to a temporary file beside the target; Commit renames it over the target.

@@ -112,7 +112,8 @@ int AttributesOf(const struct stat& own, const struct stat* target, bool hidden)
 
 class PosixInputFile final : public InputFile {
  public:
-  PosixInputFile(int fd, Text path) : fd_(fd), path_(std::move(path)) {}
+  PosixInputFile(int fd, Text path, std::size_t size_hint)
+      : fd_(fd), path_(std::move(path)), size_hint_(size_hint) {}
   ~PosixInputFile() override { close(fd_); }
   PosixInputFile(const PosixInputFile&) = delete;
   PosixInputFile& operator=(const PosixInputFile&) = delete;
@@ -124,10 +125,12 @@ class PosixInputFile final : public InputFile {
       if (errno != EINTR) RaiseWithReason(kDeviceIoError, path_, errno);
     }
   }
+  std::size_t SizeHint() const override { return size_hint_; }
 
  private:
   int fd_;
   Text path_;
+  std::size_t size_hint_;
 };
 
 std::string UniqueTemporaryName() {
@@ -339,7 +342,8 @@ class PosixFileSystemImpl final : public FileSystem {
     }
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return std::make_unique<PosixInputFile>(fd, path);
+    const std::size_t size_hint = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+    return std::make_unique<PosixInputFile>(fd, path, size_hint);
   }
 
   std::unique_ptr<OutputFile> CreateOutput(const Text& path) override {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/runtime_error.h"
+#include "platform/windows1252.h"
 #include "support/fault_file_system.h"
 #include "support/recording_reporter.h"
 #include "support/temp_dir.h"
@@ -107,32 +108,37 @@ TEST_F(TextInputTest, AFileThatCannotBeReadGivesFourReportsAndOneEmptyChunk) {
   }
 }
 
-// Serves `limit` bytes of the real file, then fails like a broken device.
+// Serves `limit` bytes of the real file, then fails like a broken device; gives `size_hint`
+// as the file's size.
 class FailingReads : public FaultFileSystem {
  public:
-  explicit FailingReads(std::size_t limit) : limit_(limit) {}
+  explicit FailingReads(std::size_t limit, std::size_t size_hint = 0)
+      : limit_(limit), size_hint_(size_hint) {}
 
   std::unique_ptr<InputFile> OpenInput(const Text& path) override {
     class Input : public InputFile {
      public:
-      Input(std::unique_ptr<InputFile> inner, std::size_t limit)
-          : inner_(std::move(inner)), left_(limit) {}
+      Input(std::unique_ptr<InputFile> inner, std::size_t limit, std::size_t size_hint)
+          : inner_(std::move(inner)), left_(limit), size_hint_(size_hint) {}
       std::size_t Read(char* buffer, std::size_t size) override {
         if (left_ == 0) throw RuntimeError{kDeviceIoError, u"Device I/O error"};
         const std::size_t got = inner_->Read(buffer, std::min(size, left_));
         left_ -= got;
         return got;
       }
+      std::size_t SizeHint() const override { return size_hint_; }
 
      private:
       std::unique_ptr<InputFile> inner_;
       std::size_t left_;
+      std::size_t size_hint_;
     };
-    return std::make_unique<Input>(FaultFileSystem::OpenInput(path), limit_);
+    return std::make_unique<Input>(FaultFileSystem::OpenInput(path), limit_, size_hint_);
   }
 
  private:
   std::size_t limit_;
+  std::size_t size_hint_;
 };
 
 TEST_F(TextInputTest, AReadFailureIsReportedOnceAndEndsTheReading) {
@@ -153,6 +159,57 @@ TEST_F(TextInputTest, AReadFailureIsReportedOnceAndEndsTheReading) {
     EXPECT_EQ(reporter_.reports, std::vector<Text>{Report(u"Device I/O error", c.label)})
         << c.limit;
   }
+}
+
+TEST_F(TextInputTest, TheSingleBufferHoldsTheChunksBytesWithTheSameReports) {
+  std::string bytes(600000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0x70 + i % 151);
+  const Text path = dir_.WriteFile("in.json", bytes);
+  const Text empty = dir_.WriteFile("empty.json", "");
+  const std::size_t all = std::size_t(-1);
+  const struct {
+    const char* what;
+    Text path;
+    std::size_t limit;
+    std::size_t size_hint;  // a stale or missing size must not lose or misplace bytes
+  } cases[] = {
+      {"no size known", path, all, 0},
+      {"size too small", path, all, 70000},
+      {"size too large", path, all, 2000000},
+      {"empty file", empty, all, 0},
+      {"fails in a chunk", path, 100000, 0},
+      {"fails at a chunk's end", path, 4 * 65536, 0},
+      {"fails after a wrong size", path, 300000, 1},
+  };
+  for (const auto& c : cases) {
+    reporter_.reports.clear();
+    FailingReads fs(c.limit, c.size_hint);
+    const std::vector<Text> chunks = ReadFileToStringFSO(fs, reporter_, c.path);
+    const std::vector<Text> chunk_reports = reporter_.reports;
+    reporter_.reports.clear();
+    const InputText text = ReadFileToTextFSO(fs, reporter_, c.path);
+    Text joined, decoded;
+    for (const Text& chunk : chunks) joined += chunk;
+    AppendWindows1252(text.view(), decoded);
+    EXPECT_EQ(decoded, joined) << c.what;
+    if (c.limit == all) EXPECT_EQ(text.view(), c.path == path ? bytes : "") << c.what;
+    EXPECT_EQ(text.chunk_count(), chunks.size()) << c.what;
+    EXPECT_EQ(reporter_.reports, chunk_reports) << c.what;
+  }
+  // The real file system knows the size; a missing file still gives its four reports.
+  reporter_.reports.clear();
+  const std::string_view real[] = {"", "x", std::string_view(bytes).substr(0, 65536), bytes};
+  for (const std::string_view content : real) {
+    const InputText text =
+        ReadFileToTextFSO(PosixFileSystem(), reporter_, dir_.WriteFile("real.json", content));
+    EXPECT_EQ(text.view(), content);
+    EXPECT_EQ(text.chunk_count(), std::max<std::size_t>(1, (content.size() + 65535) / 65536));
+  }
+  EXPECT_TRUE(reporter_.reports.empty());
+  const InputText missing = ReadFileToTextFSO(PosixFileSystem(), reporter_, dir_.Path("no.json"));
+  EXPECT_EQ(missing.view(), "");
+  EXPECT_EQ(missing.chunk_count(), 1u);
+  EXPECT_EQ(reporter_.reports.size(), 4u);
 }
 
 }  // namespace
