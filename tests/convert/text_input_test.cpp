@@ -192,7 +192,9 @@ TEST_F(TextInputTest, TheSingleBufferHoldsTheChunksBytesWithTheSameReports) {
     for (const Text& chunk : chunks) joined += chunk;
     AppendWindows1252(text.view(), decoded);
     EXPECT_EQ(decoded, joined) << c.what;
-    if (c.limit == all) EXPECT_EQ(text.view(), c.path == path ? bytes : "") << c.what;
+    if (c.limit == all) {
+      EXPECT_EQ(text.view(), c.path == path ? bytes : "") << c.what;
+    }
     EXPECT_EQ(text.chunk_count(), chunks.size()) << c.what;
     EXPECT_EQ(reporter_.reports, chunk_reports) << c.what;
   }
