@@ -1,6 +1,7 @@
 // The XML emission on arbitrary texts, both as a chunk (reader, writer and scanner) and as a
 // compact text handed straight to the scanner. Beyond not crashing: Depth never leaves
-// 0..TagStack size, and the same text on a fresh state gives the same lines and reports.
+// 0..TagStack size, the same text on a fresh state gives the same lines and reports, and the
+// direct path for simple members changes nothing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,8 +36,10 @@ struct Outcome {
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
-Outcome Chunk(const XmlOptions& options, std::u16string_view text, bool twice) {
+Outcome Chunk(const XmlOptions& options, std::u16string_view text, bool twice,
+              std::size_t direct_room = 0) {
   MemoryTextStream out;
+  out.OfferDirectRoom(direct_room);
   RecordingReporter reporter;
   ErrorTrap trap(reporter, u"in Tindrel2021/08/31.Form1.PushButton7_Click ");
   XmlEmitState state;
@@ -83,6 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Outcome chunk = Chunk(plain, text, twice);
   FUZZ_CHECK(Chunk(plain, text, twice) == chunk);
   const Outcome tabbed_chunk = Chunk(tabbed, text, twice);
+  // Simple members written straight into the stream's room give the scanner's very lines.
+  FUZZ_CHECK(Chunk(plain, text, twice, 4096) == chunk);
+  FUZZ_CHECK(Chunk(tabbed, text, twice, 4096) == tabbed_chunk);
   const Outcome compact = Compact(plain, text);
   FUZZ_CHECK(Compact(plain, text) == compact);
   const Outcome tabbed_compact = Compact(tabbed, text);

@@ -1,6 +1,7 @@
 #include "convert/output_stream.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string_view>
 #include <utility>
 
@@ -64,6 +65,17 @@ void OutputTextStream::WriteLine(TextView text) {
   if (!file_ || closed_) ThrowNotOpen();
   Append(text);
   Append(kCrLf);
+}
+
+std::span<char> OutputTextStream::DirectRoom() {
+  if (!file_ || closed_ || write_error_) return {};
+  // One byte short of the block: a direct write never ends in the flush a full block needs.
+  return {buffer_.get() + used_, kBlockBytes - used_ - 1};
+}
+
+void OutputTextStream::CommitDirect(std::size_t count) {
+  assert(count < kBlockBytes - used_);
+  used_ += count;
 }
 
 void OutputTextStream::Close() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "convert/xml_emit.h"
 #include "platform/file_system.h"
@@ -27,6 +28,8 @@ class OutputTextStream final : public XmlTextStream {
   // commit, so the previous target stays intact.
   void Write(TextView text) override;
   void WriteLine(TextView text) override;
+  std::span<char> DirectRoom() override;
+  void CommitDirect(std::size_t count) override;
 
   // Writes what is buffered and renames the finished file over the target.
   void Close();

@@ -4,6 +4,7 @@
 
 #include "convert/xml_emit.h"
 #include "convert/xml_segment_scanner.h"
+#include "convert/xml_simple_member.h"
 #include "json/compact_reader.h"
 #include "json/json_error.h"
 #include "json/reader.h"
@@ -53,7 +54,12 @@ void ConvertUnits(XmlTextStream& out, XmlEmitState& state, const XmlOptions& opt
   XmlSegmentScanner scanner(out, state, options, trap);
   json::BasicCompactJsonReader<CharT> reader(text_limit);
   std::u16string compact;
+  SimpleMemberPath<CharT> simple_member;
   for (;;) {
+    if (simple_member.TryConvert(text, position, state, options, out, trap)) {
+      if (after_value) after_value(position);
+      continue;  // it always moves on
+    }
     const std::int32_t start = position;
     // The compact reader writes each value's text without building its tree; a value too
     // large for it takes the tree path, which alone reproduces the builders' size failures.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,12 @@ class XmlTextStream {
   virtual ~XmlTextStream() = default;
   virtual void Write(TextView text) = 0;
   virtual void WriteLine(TextView text) = 0;
+
+  // Room for encoded (Windows-1252) bytes put straight into the stream; empty when such a write
+  // could fail or fill the stream's block, so every failure still meets a statement's own write.
+  virtual std::span<char> DirectRoom() { return {}; }
+  // Takes the first `count` bytes of DirectRoom as written.
+  virtual void CommitDirect(std::size_t count) { (void)count; }
 };
 
 struct XmlOptions {

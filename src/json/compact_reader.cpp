@@ -49,32 +49,6 @@ void AppendEscaped(std::u16string& out, char16_t c) {
   }
 }
 
-// True when the decimal type would write `number` back unchanged: an optional "-", an integer
-// part without leading zeros, an optional fraction, at most 19 digits and not a negative zero.
-template <class CharT>
-bool IsOwnDecimalText(std::basic_string_view<CharT> number) {
-  std::size_t i = 0;
-  const bool negative = !number.empty() && number[0] == u'-';
-  if (negative) ++i;
-  const std::size_t integer_start = i;
-  bool nonzero = false;
-  while (i < number.size() && number[i] >= u'0' && number[i] <= u'9')
-    nonzero |= number[i++] != u'0';
-  const std::size_t integer_digits = i - integer_start;
-  if (integer_digits == 0 || (integer_digits > 1 && number[integer_start] == u'0')) return false;
-  std::size_t fraction_digits = 0;
-  if (i < number.size()) {
-    if (number[i++] != u'.') return false;
-    const std::size_t fraction_start = i;
-    while (i < number.size() && number[i] >= u'0' && number[i] <= u'9') {
-      nonzero |= number[i++] != u'0';
-    }
-    fraction_digits = i - fraction_start;
-    if (fraction_digits == 0 || i != number.size()) return false;
-  }
-  return integer_digits + fraction_digits <= 19 && (nonzero || !negative);
-}
-
 template <class CharT>
 bool StartsWith(std::basic_string_view<CharT> text, std::string_view ascii) {
   return text.size() >= ascii.size() && std::equal(ascii.begin(), ascii.end(), text.begin());
@@ -343,7 +317,7 @@ bool BasicCompactJsonReader<CharT>::WriteNumber() {
     if (!lexis::IsNumberCharacter(lexis::Code(text_[static_cast<std::size_t>(pos_ - 1)]))) {
       const std::basic_string_view<CharT> number =
           text_.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(pos_ - start));
-      if (IsOwnDecimalText(number)) {
+      if (lexis::IsOwnDecimalText(number)) {
         lexis::AppendWidened(number, *out_);
         return true;
       }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,32 @@ void AppendWidened(std::basic_string_view<CharT> run, std::u16string& out);
 
 inline bool IsNumberCharacter(int c) {
   return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
+}
+
+// True when the decimal type would write `number` back unchanged: an optional "-", an integer
+// part without leading zeros, an optional fraction, at most 19 digits and not a negative zero.
+template <class CharT>
+bool IsOwnDecimalText(std::basic_string_view<CharT> number) {
+  std::size_t i = 0;
+  const bool negative = !number.empty() && number[0] == u'-';
+  if (negative) ++i;
+  const std::size_t integer_start = i;
+  bool nonzero = false;
+  while (i < number.size() && number[i] >= u'0' && number[i] <= u'9')
+    nonzero |= number[i++] != u'0';
+  const std::size_t integer_digits = i - integer_start;
+  if (integer_digits == 0 || (integer_digits > 1 && number[integer_start] == u'0')) return false;
+  std::size_t fraction_digits = 0;
+  if (i < number.size()) {
+    if (number[i++] != u'.') return false;
+    const std::size_t fraction_start = i;
+    while (i < number.size() && number[i] >= u'0' && number[i] <= u'9') {
+      nonzero |= number[i++] != u'0';
+    }
+    fraction_digits = i - fraction_start;
+    if (fraction_digits == 0 || i != number.size()) return false;
+  }
+  return integer_digits + fraction_digits <= 19 && (nonzero || !negative);
 }
 
 inline bool IsAsciiLetter(int c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }

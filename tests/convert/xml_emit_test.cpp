@@ -193,12 +193,16 @@ class FileTextTest : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(FileTextTest, WritesExactLinesAndReports) {
   const FileCase& c = GetParam();
-  Conversion run(c.tab);
-  run.Prolog();
-  run.Chunk(c.file_text);
-  run.Epilog();
-  EXPECT_EQ(Utf8(run.out.text()), Document(c.body));
-  EXPECT_EQ(ReportTexts(run.log.reports), ReportTexts(c.reports));
+  // Once through the scanner alone, once with room for the simple members' direct lines.
+  for (const std::size_t room : {0, 4096}) {
+    Conversion run(c.tab);
+    run.out.OfferDirectRoom(room);
+    run.Prolog();
+    run.Chunk(c.file_text);
+    run.Epilog();
+    EXPECT_EQ(Utf8(run.out.text()), Document(c.body)) << "room " << room;
+    EXPECT_EQ(ReportTexts(run.log.reports), ReportTexts(c.reports)) << "room " << room;
+  }
 }
 
 const FileCase kFileCases[] = {
@@ -262,6 +266,19 @@ const FileCase kFileCases[] = {
      {"<k>a</k>", "b</k>"},
      {{kInvalidArgument, kLabelClosingBracesTest}}},
     {"NotJson", "x", false, {}, {}},
+    {"SimpleMembersWithBlanksTab",
+     "{ \"id\" : 7 ,\n \"name\" : \"  Ann Lee \", \"ok\": true, \"x\": null, \"f\": false, "
+     "\"s\": \"a,b's\", \"e\": 1e3, \"z\": 007, \"q\": -0.50 }",
+     true,
+     {"\t<id>7</id>", "\t<name>Ann Lee</name>", "\t<ok>true</ok>", "\t<x>null</x>",
+      "\t<f>false</f>", "\t<s>a,b's</s>", "\t<e>1000</e>", "\t<z>7</z>", "\t<q>-0.50</q>"},
+     {}},
+    {"RecordsTab",
+     "[{\"id\": 0, \"name\": \"bravo\"},\n {\"id\": 1, \"name\": \"x\"}]",
+     true,
+     {"\t<id>", "\t\t<row>id</row>", "", "\t\t<row>0</row>", "\t</id>", "\t<row>name</row>",
+      "0,name</id>", "\t<id>1</id>", "\t<name>x</name>"},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileTextTest, ::testing::ValuesIn(kFileCases),

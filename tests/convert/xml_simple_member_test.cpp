@@ -1,0 +1,173 @@
+// Simple members are written straight into the output block; whatever the text, the result
+// must be exactly what the reader, writer and scanner give on their own.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "convert/xml_emit.h"
+#include "platform/windows1252.h"
+#include "support/memory_text_stream.h"
+#include "support/recording_reporter.h"
+
+namespace korvalen {
+namespace {
+
+struct Outcome {
+  Text text;
+  std::vector<Text> reports;
+  std::vector<std::int32_t> positions;
+  std::vector<Text> tags;
+  std::int32_t depth = 0;
+  bool open_array = false;
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+// Converts the files one after another on one state, as a run does; `room` is the direct room
+// the stream offers (none sends every value through the scanner).
+template <class Input>
+Outcome Convert(const std::vector<Input>& files, std::size_t room, bool tab,
+                int* direct_writes = nullptr) {
+  MemoryTextStream out;
+  out.OfferDirectRoom(room);
+  RecordingReporter reporter;
+  ErrorTrap trap(reporter, u"in Tindrel2021/08/31.Form1.PushButton7_Click ");
+  XmlEmitState state;
+  const XmlOptions options{u"XML", u"row", [tab] { return tab; }};
+  Outcome outcome;
+  for (const Input& file : files) {
+    ConvertTextChunk(out, state, options, file, trap,
+                     [&](std::int32_t position) { outcome.positions.push_back(position); });
+  }
+  outcome.text = out.text();
+  outcome.reports = reporter.reports;
+  outcome.tags = state.TagStack;
+  outcome.depth = state.Depth;
+  outcome.open_array = state.InOpenArray;
+  if (direct_writes != nullptr) *direct_writes += out.direct_writes();
+  return outcome;
+}
+
+// Checks every way of converting `files` against the scanner alone; returns the direct writes.
+int ExpectSameAsScanner(const std::vector<std::string>& files) {
+  int direct_writes = 0;
+  std::vector<Text> texts;
+  for (const std::string& file : files) texts.push_back(DecodeWindows1252(file));
+  for (const bool tab : {false, true}) {
+    const Outcome expected = Convert(files, 0, tab);
+    // 48 bytes of room: many lines do not fit and must go the long way.
+    for (const std::size_t room : {std::size_t{48}, std::size_t{1} << 16}) {
+      EXPECT_EQ(Convert(files, room, tab, &direct_writes), expected) << "room " << room;
+      EXPECT_EQ(Convert(texts, room, tab, &direct_writes), expected) << "16-bit, room " << room;
+    }
+  }
+  return direct_writes;
+}
+
+TEST(SimpleMemberTest, NearMissesConvertAsTheScannerDoes) {
+  // Each is a simple member but for one detail the direct path must leave to the scanner.
+  const std::vector<std::string> texts = {
+      R"({"a":1 "b":2})",
+      R"({"a b":1})",
+      R"({"a":"x/y"})",
+      R"({"a":"12:30"})",
+      R"({"a":007})",
+      R"({"a":1e3})",
+      R"({"a":-0})",
+      R"({"a":tru})",
+      R"({'a':1})",
+      R"({"a" 1})",
+      R"({"{a":1})",
+      R"({"":1})",
+      R"({"{}":1})",
+      R"({/*c*/"a":1})",
+      R"({("a"):(1)})",
+      R"({"a":" x "})",
+      R"({"a":"x\ty"})",
+      "{\"a\":\"\xe9\"}",
+      "{\"\xe9\":1}",
+      R"({"a":"b\"c"})",
+      R"({"a":"}"})",
+      R"({"a":"[x]"})",
+      R"({"a,b":1})",
+      R"({"a:b":1})",
+      R"({"a":1)",
+      R"({"a":"open)",
+      R"({"a":12345678901234567890})",
+      R"({"a":1}{"b":2})",
+      R"({"a":null,"a":2})",
+      R"(["x",{"a":1}])",
+      R"({"a":[1,{"b":2}]})",
+      R"({"a":true1})",
+      R"({"a":1,[2]})",
+      R"({"a":1.})",
+      "{\"a\":1}\n",
+  };
+  int direct_writes = 0;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    direct_writes += ExpectSameAsScanner({text});
+    direct_writes += ExpectSameAsScanner({R"(["open",)", text});  // after an open array
+  }
+  EXPECT_GT(direct_writes, 0);
+}
+
+TEST(SimpleMemberTest, RandomTextsConvertAsTheScannerDoes) {
+  const std::string pieces[] = {
+      "{",           "}",
+      "[",           "]",
+      ",",           ":",
+      "\"id\"",      "\"k\"",
+      "\"{k\"",      "\"k}\"",
+      "\"\"",        "\"v\"",
+      "\" v \"",     "\"x/y\"",
+      "\"a,b\"",     "\"1:2\"",
+      "'s'",         "1",
+      "-2.50",       "007",
+      "1e3",         "-0",
+      "true",        "false",
+      "null",        "tru",
+      " ",           "\n",
+      "\t",          "/*",
+      "*/",          "(",
+      "\xe9",        "\"\\\"\"",
+      "x",           "\\",
+      "\"k\":1",     ",\"n\":\"Ann\"",
+      "\"s\":true}",
+  };
+  std::mt19937 random(20261213);
+  int direct_writes = 0;
+  for (int n = 0; n < 3000; ++n) {
+    std::vector<std::string> files(1 + random() % 2);
+    for (std::string& file : files) {
+      const int count = static_cast<int>(random() % 30);
+      for (int i = 0; i < count; ++i) file += pieces[random() % std::size(pieces)];
+    }
+    SCOPED_TRACE(files.front() + (files.size() > 1 ? " | " + files.back() : ""));
+    direct_writes += ExpectSameAsScanner(files);
+    if (HasFailure()) return;  // one reported text is enough to chase
+  }
+  EXPECT_GT(direct_writes, 1000);  // the direct path was really taken
+}
+
+TEST(SimpleMemberTest, AFailingStreamGetsEveryWriteItsOwnReport) {
+  // Without room the failing writes are each reported at their own statement, as before.
+  MemoryTextStream out;
+  out.OfferDirectRoom(4096);
+  out.FailEveryWrite(RuntimeError{kPermissionDenied, StandardDescription(kPermissionDenied)});
+  RecordingReporter reporter;
+  ErrorTrap trap(reporter, u"in Tindrel2021/08/31.Form1.PushButton7_Click ");
+  XmlEmitState state;
+  const XmlOptions options{u"XML", u"row", {}};
+  ConvertTextChunk(out, state, options, std::string_view(R"({"a":1,"b":2})"), trap);
+  EXPECT_EQ(out.direct_writes(), 0);
+  EXPECT_EQ(reporter.reports.size(), 6u);  // start tag, text and end tag of each member
+}
+
+}  // namespace
+}  // namespace korvalen
