@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/posix_output.h"
@@ -200,10 +201,17 @@ class PosixOutputFile final : public OutputFile {
   // Gives the unnamed file the name `name`; false when that name exists already. A new target
   // is published this way in one step, with no temporary name a kill could leave behind.
   bool LinkUnnamedFile(const std::string& name) {
-    const std::string proc_path = "/proc/self/fd/" + std::to_string(fd_);
-    int result = linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
-    if (result != 0 && errno == ENOENT) {
+    // Linking the descriptor itself spares the walk through /proc, but needs a privilege; a
+    // process without it learns so once.
+    static std::atomic<bool> empty_path_links{true};
+    int result = -1;
+    if (empty_path_links) {
       result = linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+      if (result != 0 && errno == ENOENT) empty_path_links = false;
+    }
+    if (!empty_path_links) {
+      const std::string proc_path = "/proc/self/fd/" + std::to_string(fd_);
+      result = linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
     }
     if (result == 0) return true;
     if (errno != EEXIST) RaiseWriteFailure(errno, path_);
@@ -253,7 +261,14 @@ void RefuseNameTooLong(const std::string& native, const std::string& folder, con
   const std::string trimmed = WithoutTrailingSlashes(native);
   const auto slash = trimmed.rfind('/');
   const std::size_t name_length = trimmed.size() - (slash == std::string::npos ? 0 : slash + 1);
-  const long name_max = pathconf(folder.c_str(), _PC_NAME_MAX);
+  // Outputs of a run share their folder: its limit is asked for once.
+  static thread_local std::string last_folder;
+  static thread_local long last_name_max = -1;
+  if (folder != last_folder || last_name_max < 0) {
+    last_name_max = pathconf(folder.c_str(), _PC_NAME_MAX);
+    last_folder = last_name_max < 0 ? std::string() : folder;
+  }
+  const long name_max = last_name_max;
   if ((name_max > 0 && name_length > static_cast<std::size_t>(name_max)) ||
       native.size() >= PATH_MAX) {
     RaiseCreateFailure(ENAMETOOLONG, path, native);
@@ -300,8 +315,9 @@ class PosixFileSystemImpl final : public FileSystem {
   }
 
   bool CanOpenForReading(const Text& path) override {
+    opened_.Forget();
     if (path.empty()) return false;
-    const std::string native = Utf8FromText(path);
+    std::string native = Utf8FromText(path);
     struct stat info;
     if (native.find('\0') != std::string::npos || stat(native.c_str(), &info) != 0 ||
         !S_ISREG(info.st_mode)) {
@@ -309,7 +325,7 @@ class PosixFileSystemImpl final : public FileSystem {
     }
     const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
-    close(fd);
+    opened_.Keep(std::move(native), fd);
     return true;
   }
 
@@ -330,8 +346,10 @@ class PosixFileSystemImpl final : public FileSystem {
 
   std::unique_ptr<InputFile> OpenInput(const Text& path) override {
     const std::string native = NativeOf(path);
-    // Non-blocking, so a FIFO without a writer or a device cannot hang the open.
-    const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // Non-blocking, so a FIFO without a writer or a device cannot hang the open; the flag
+    // means nothing to the regular files that are read.
+    int fd = opened_.Take(native);
+    if (fd < 0) fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) RaiseLookupFailure(errno, path, native);
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -340,8 +358,6 @@ class PosixFileSystemImpl final : public FileSystem {
       Raise(kFileNotFound, Described(kFileNotFound, path) +
                                (folder ? u" (it is a folder)" : u" (it is not a regular file)"));
     }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     const std::size_t size_hint = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
     return std::make_unique<PosixInputFile>(fd, path, size_hint);
   }
@@ -349,6 +365,35 @@ class PosixFileSystemImpl final : public FileSystem {
   std::unique_ptr<OutputFile> CreateOutput(const Text& path) override {
     return CreatePosixOutput(path, TemporaryKind::kUnnamedWhenSupported);
   }
+
+ private:
+  // The file the last open test opened: a conversion opens a file right after testing it, so
+  // the test's descriptor is handed over instead of opening the file a second time.
+  class LastOpened {
+   public:
+    ~LastOpened() { Forget(); }
+    void Keep(std::string native, int fd) {
+      Forget();
+      native_ = std::move(native);
+      fd_ = fd;
+    }
+    int Take(const std::string& native) {
+      if (fd_ < 0 || native != native_) {
+        Forget();
+        return -1;
+      }
+      return std::exchange(fd_, -1);
+    }
+    void Forget() {
+      if (fd_ >= 0) close(std::exchange(fd_, -1));
+    }
+
+   private:
+    std::string native_;
+    int fd_ = -1;
+  };
+
+  LastOpened opened_;
 };
 
 }  // namespace

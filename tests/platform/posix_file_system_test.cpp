@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <iterator>
+#include <string>
 
 #include "platform/file_system.h"
 #include "platform/posix_output.h"
@@ -126,6 +129,31 @@ TEST_F(PosixFileSystemTest, OnlyRegularFilesCanBeOpenedAndPipesNeverBlock) {
   EXPECT_EQ(input->Read(buffer, sizeof buffer), 3u);
   EXPECT_EQ(std::string_view(buffer, 3), "abc");
   EXPECT_EQ(input->Read(buffer, sizeof buffer), 0u);
+}
+
+std::size_t OpenDescriptorCount() {
+  const auto fds = std::filesystem::directory_iterator("/proc/self/fd");
+  return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
+}
+
+std::string ReadAll(InputFile& input) {
+  char buffer[16];
+  return std::string(buffer, input.Read(buffer, sizeof buffer));
+}
+
+TEST_F(PosixFileSystemTest, AnOpenTestLeavesNoDescriptorAndNeverHandsOverTheWrongFile) {
+  dir_.WriteFile("a.json", "abc");
+  dir_.WriteFile("b.json", "xyz");
+  const std::size_t before = OpenDescriptorCount();
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(fs_.CanOpenForReading(dir_.Path("a.json")));
+  EXPECT_LE(OpenDescriptorCount(), before + 1);
+
+  EXPECT_EQ(ReadAll(*fs_.OpenInput(dir_.Path("b.json"))), "xyz");
+  EXPECT_EQ(ReadAll(*fs_.OpenInput(dir_.Path("a.json"))), "abc");
+  ASSERT_TRUE(fs_.CanOpenForReading(dir_.Path("a.json")));
+  EXPECT_EQ(ReadAll(*fs_.OpenInput(dir_.Path("a.json"))), "abc");
+  EXPECT_FALSE(fs_.CanOpenForReading(dir_.Path("missing.json")));
+  EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
 TEST_F(PosixFileSystemTest, UnreadableFileCannotBeOpened) {
