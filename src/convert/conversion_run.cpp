@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -139,12 +140,17 @@ void Converter::ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag
   };
   show_share(1);
   std::size_t next_cut = kChunkCharacters;
-  const auto after_value = [&](std::int32_t reader_position) {
+  const auto after_value = [&](std::int32_t reader_position) -> std::int32_t {
+    constexpr std::int32_t kNever = std::numeric_limits<std::int32_t>::max();
     const std::size_t consumed = reader_position > 0 ? std::size_t(reader_position) - 1 : 0;
-    if (consumed < next_cut || next_cut >= chunk_count * kChunkCharacters) return;
-    const std::size_t cuts_passed = std::min(consumed / kChunkCharacters, chunk_count - 1);
-    next_cut = (cuts_passed + 1) * kChunkCharacters;
-    show_share(cuts_passed + 1);
+    if (next_cut >= chunk_count * kChunkCharacters) return kNever;
+    if (consumed >= next_cut) {
+      const std::size_t cuts_passed = std::min(consumed / kChunkCharacters, chunk_count - 1);
+      next_cut = (cuts_passed + 1) * kChunkCharacters;
+      show_share(cuts_passed + 1);
+    }
+    // The position at which the reader will have consumed up to the next cut.
+    return static_cast<std::int32_t>(std::min<std::size_t>(next_cut + 1, kNever));
   };
   trap.Step(kLabelConvertText,
             [&] { ConvertTextChunk(out, state, options, input.view(), trap, after_value); });

@@ -48,18 +48,34 @@ std::optional<json::JsonValue> ReadTree(std::string_view bytes, std::int32_t& po
 template <class CharT>
 void ConvertUnits(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
                   std::basic_string_view<CharT> text, ErrorTrap& trap,
-                  const std::function<void(std::int32_t)>& after_value, std::size_t text_limit) {
+                  const AfterValue& after_value, std::size_t text_limit) {
   state.Depth = 0;
   std::int32_t position = 1;
   XmlSegmentScanner scanner(out, state, options, trap);
   json::BasicCompactJsonReader<CharT> reader(text_limit);
   std::u16string compact;
-  SimpleMemberPath<CharT> simple_member;
+  std::int32_t notify_from = 0;
+  const auto notify = [&](std::int32_t reached) {
+    if (after_value && reached >= notify_from) notify_from = after_value(reached);
+  };
+  SimpleMemberPath<CharT> simple_member(state);
+  // However the loop ends, the direct lines and name must be where the scanner's would be; an
+  // exception already on its way is not replaced by one of settling.
+  struct SettleOnUnwind {
+    SimpleMemberPath<CharT>& path;
+    ~SettleOnUnwind() {
+      try {
+        path.Settle();
+      } catch (...) {
+      }
+    }
+  } settle_on_unwind{simple_member};
   for (;;) {
-    if (simple_member.TryConvert(text, position, state, options, out, trap)) {
-      if (after_value) after_value(position);
+    if (simple_member.TryConvert(text, position, options, out, trap)) {
+      notify(position);
       continue;  // it always moves on
     }
+    simple_member.Settle();  // the general path writes to the stream and reads TagStack
     const std::int32_t start = position;
     // The compact reader writes each value's text without building its tree; a value too
     // large for it takes the tree path, which alone reproduces the builders' size failures.
@@ -68,7 +84,7 @@ void ConvertUnits(XmlTextStream& out, XmlEmitState& state, const XmlOptions& opt
     if (read == json::CompactRead::kNothing) break;
     if (read == json::CompactRead::kValue) {
       trap.Step(kLabelConvertValue, [&] { scanner.Emit(compact); });
-      if (after_value) after_value(position);
+      notify(position);
       if (position <= start) break;
       continue;
     }
@@ -81,7 +97,7 @@ void ConvertUnits(XmlTextStream& out, XmlEmitState& state, const XmlOptions& opt
       scanner.Emit(compact);
     });
     value.reset();
-    if (after_value) after_value(position);
+    notify(position);
     // A reader that stood still would hand over the same value forever.
     if (position <= start) break;
   }
@@ -90,15 +106,13 @@ void ConvertUnits(XmlTextStream& out, XmlEmitState& state, const XmlOptions& opt
 }  // namespace
 
 void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
-                      std::u16string_view text, ErrorTrap& trap,
-                      const std::function<void(std::int32_t)>& after_value,
+                      std::u16string_view text, ErrorTrap& trap, const AfterValue& after_value,
                       std::size_t text_limit) {
   ConvertUnits(out, state, options, text, trap, after_value, text_limit);
 }
 
 void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
-                      std::string_view bytes, ErrorTrap& trap,
-                      const std::function<void(std::int32_t)>& after_value,
+                      std::string_view bytes, ErrorTrap& trap, const AfterValue& after_value,
                       std::size_t text_limit) {
   ConvertUnits(out, state, options, bytes, trap, after_value, text_limit);
 }

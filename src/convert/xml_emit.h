@@ -83,18 +83,20 @@ inline constexpr int kLabelEpilogRoot = 238;
 void WriteXmlProlog(XmlTextStream& out, TextView root_tag, ErrorTrap& trap);
 void WriteXmlEpilog(XmlTextStream& out, TextView root_tag, ErrorTrap& trap);
 
+// Runs after a value with the reader's position, so the caller can process pending events and
+// move its progress bar; returns the position from which it wants to run again (0: after the
+// next value), which spares a call per value to a caller that acts only now and then.
+using AfterValue = std::function<std::int32_t(std::int32_t position)>;
+
 // The document loop over one chunk: every value the reader hands over is written as compact
-// JSON and scanned. `after_value(position)` (may be empty) runs after each value with the
-// reader's position, so the caller can process pending events and move its progress bar.
-// A value whose compact text passes `text_limit` characters is read as a tree instead.
+// JSON and scanned; `after_value` may be empty. A value whose compact text passes `text_limit`
+// characters is read as a tree instead.
 void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
-                      std::u16string_view text, ErrorTrap& trap,
-                      const std::function<void(std::int32_t)>& after_value = {},
+                      std::u16string_view text, ErrorTrap& trap, const AfterValue& after_value = {},
                       std::size_t text_limit = json::CompactJsonReader::kTextLimit);
 // The same over Windows-1252 bytes, one byte a character, read without decoding them first.
 void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
-                      std::string_view bytes, ErrorTrap& trap,
-                      const std::function<void(std::int32_t)>& after_value = {},
+                      std::string_view bytes, ErrorTrap& trap, const AfterValue& after_value = {},
                       std::size_t text_limit = json::CompactJsonReader::kTextLimit);
 
 // The segment scanner over the compact JSON text of one value.

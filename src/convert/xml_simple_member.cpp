@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <span>
+#include <utility>
 
 #include "json/lexis.h"
 
@@ -12,14 +13,6 @@ namespace korvalen {
 namespace {
 
 namespace lexis = json::lexis;
-
-// The character at a 1-based position, -1 past either end.
-template <class CharT>
-int At(std::basic_string_view<CharT> text, std::int32_t position) {
-  return position >= 1 && static_cast<std::size_t>(position) <= text.size()
-             ? lexis::Code(text[static_cast<std::size_t>(position - 1)])
-             : -1;
-}
 
 enum CharacterClass : unsigned char {
   // A string character the writer copies and the scanner keeps: printable ASCII without the
@@ -29,6 +22,10 @@ enum CharacterClass : unsigned char {
   // A key character that cannot make the key's segment more than a start tag's name: printable
   // ASCII without blanks, quotes, the colon, commas and brackets. Braces are stripped from it.
   kPlainKey = 2,
+  // Blanks that leave the comment rules as they found them.
+  kPlainBlank = 4,
+  // The other characters the blank rules treat specially.
+  kCommentSign = 8,
 };
 
 constexpr std::array<unsigned char, 256> MakeClasses() {
@@ -39,78 +36,120 @@ constexpr std::array<unsigned char, 256> MakeClasses() {
     if (not_text.find(static_cast<char>(c)) == std::string_view::npos) classes[c] |= kPlainText;
     if (not_key.find(static_cast<char>(c)) == std::string_view::npos) classes[c] |= kPlainKey;
   }
+  for (const char c : {' ', '\n', '\r', '\t'})
+    classes[static_cast<unsigned char>(c)] |= kPlainBlank;
+  for (const char c : {'(', ')', '/', '*'}) classes[static_cast<unsigned char>(c)] |= kCommentSign;
   return classes;
 }
 constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
 
-bool Is(int c, CharacterClass kind) {
+inline bool Is(int c, CharacterClass kind) {
   return c >= 0 && c < 256 && (kClasses[static_cast<std::size_t>(c)] & kind) != 0;
 }
 
-// Runs of plain blanks are passed over here, without a call; they leave the comment rules where
-// they began, so the shared rules take over afresh at the first other character.
+// The text with 0-based indexes; -1 stands for the end.
 template <class CharT>
-void SkipPlainBlanksFirst(std::basic_string_view<CharT> text, std::int32_t& position) {
-  for (int c = At(text, position); c == ' ' || c == '\n' || c == '\r' || c == '\t';
-       c = At(text, position)) {
-    ++position;
+struct Scan {
+  std::basic_string_view<CharT> text;
+
+  int At(std::size_t i) const { return i < text.size() ? lexis::Code(text[i]) : -1; }
+
+  // Blanks and comments as the readers pass over them: runs of plain blanks leave the comment
+  // rules where they began, so the shared rules take over afresh only at a sign.
+  void SkipBlanks(std::size_t& i) const {
+    while (Is(At(i), kPlainBlank)) ++i;
+    if (Is(At(i), kCommentSign)) {
+      auto position = static_cast<std::int32_t>(i + 1);
+      lexis::SkipBlanksFromSign(text, position);
+      i = static_cast<std::size_t>(position - 1);
+    }
   }
-  lexis::SkipBlanks(text, position);
-}
+
+  bool Matches(std::size_t i, std::string_view word) const {
+    if (text.size() - i < word.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      if (lexis::Code(text[i + k]) != static_cast<unsigned char>(word[k])) return false;
+    }
+    return true;
+  }
+};
 
 template <class CharT>
-bool StartsWith(std::basic_string_view<CharT> text, std::int32_t position, std::string_view word) {
-  const auto start = static_cast<std::size_t>(position - 1);
-  return text.size() - start >= word.size() &&
-         std::equal(word.begin(), word.end(), text.begin() + static_cast<std::ptrdiff_t>(start));
+void AppendNarrow(std::string& out, std::basic_string_view<CharT> ascii) {
+  if constexpr (sizeof(CharT) == 1) {
+    out.append(ascii.data(), ascii.size());
+  } else {
+    std::transform(ascii.begin(), ascii.end(), std::back_inserter(out),
+                   [](CharT c) { return static_cast<char>(c); });
+  }
 }
 
 }  // namespace
 
 template <class CharT>
-bool SimpleMemberPath<CharT>::ReadPlainKey(std::basic_string_view<CharT> text,
-                                           std::int32_t& position) {
+bool SimpleMemberPath<CharT>::ReadPlainKey(std::basic_string_view<CharT> text, std::size_t& i) {
+  const Scan<CharT> scan{text};
   key_.clear();
   bool in_quotes = false;
-  SkipPlainBlanksFirst(text, position);
+  scan.SkipBlanks(i);
   for (;;) {
-    const int c = At(text, position);
-    switch (c) {
-      case '"':
-        ++position;
-        in_quotes = !in_quotes;
-        if (in_quotes) continue;
-        SkipPlainBlanksFirst(text, position);
-        if (At(text, position) != ':') return false;
-        continue;
-      case ':':
-        ++position;
-        return !in_quotes;  // a colon inside the key belongs to it: a rare key
-      case '\r':
-      case '\n':
-      case '\t':
-      case ' ':
-        ++position;  // blanks are never part of a key
-        continue;
-      default:
-        // Single quotes, the end of the text and anything unusual are for the general path.
-        if (!Is(c, kPlainKey)) return false;
-        for (int k = c; Is(k, kPlainKey); k = At(text, ++position))
-          key_.push_back(static_cast<char>(k));
+    const int c = scan.At(i);
+    if (c == '"') {
+      ++i;
+      in_quotes = !in_quotes;
+      if (in_quotes) continue;
+      scan.SkipBlanks(i);
+      if (scan.At(i) != ':') return false;
+    } else if (c == ':') {
+      ++i;
+      return !in_quotes;  // a colon inside the key belongs to it: a rare key
+    } else if (Is(c, kPlainBlank)) {
+      ++i;  // blanks are never part of a key
+    } else if (Is(c, kPlainKey)) {
+      const std::size_t run = i;
+      while (Is(scan.At(++i), kPlainKey)) {
+      }
+      AppendNarrow(key_, text.substr(run, i - run));
+    } else {
+      return false;  // single quotes, the end of the text and anything unusual
     }
   }
 }
 
 template <class CharT>
+void SimpleMemberPath<CharT>::Settle() {
+  if (filled_ > 0) out_->CommitDirect(filled_);
+  room_ = {};
+  filled_ = 0;
+  if (!tag_pending_) return;
+  tag_pending_ = false;
+  auto& tags = state_.TagStack;
+  tags.resize(tag_depth_ + 1);
+  Text& tag = tags[tag_depth_];
+  tag.resize(tag_.size());  // assign from narrow characters would build a temporary text
+  std::copy(tag_.begin(), tag_.end(), tag.begin());
+}
+
+template <class CharT>
+bool SimpleMemberPath<CharT>::MakeRoom(XmlTextStream& out, std::size_t size) {
+  if (room_.size() - filled_ >= size) return true;
+  if (filled_ > 0) out_->CommitDirect(filled_);
+  out_ = &out;
+  room_ = out.DirectRoom();
+  filled_ = 0;
+  return room_.size() >= size;
+}
+
+template <class CharT>
 bool SimpleMemberPath<CharT>::TryConvert(std::basic_string_view<CharT> text, std::int32_t& position,
-                                         XmlEmitState& state, const XmlOptions& options,
-                                         XmlTextStream& out, ErrorTrap& trap) {
+                                         const XmlOptions& options, XmlTextStream& out,
+                                         ErrorTrap& trap) {
   constexpr unsigned kLongestSkip = 16;
   if (skip_ > 0) {
     --skip_;
     return false;
   }
-  if (Convert(text, position, state, options, out, trap)) {
+  if (Convert(text, position, options, out, trap)) {
     misses_ = 0;
     return true;
   }
@@ -121,91 +160,91 @@ bool SimpleMemberPath<CharT>::TryConvert(std::basic_string_view<CharT> text, std
 
 template <class CharT>
 bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::int32_t& position,
-                                      XmlEmitState& state, const XmlOptions& options,
-                                      XmlTextStream& out, ErrorTrap& trap) {
-  if (state.InOpenArray) return false;
-  const std::span<char> room = out.DirectRoom();
-  if (room.empty()) return false;
+                                      const XmlOptions& options, XmlTextStream& out,
+                                      ErrorTrap& trap) {
+  if (state_.InOpenArray || !MakeRoom(out, 1)) return false;
+  const Scan<CharT> scan{text};
 
   // The value reader's steps, for an object: it passes over its first character unseen and
   // ends before its first key on a "}", a "," or a "[".
-  const auto length = static_cast<std::int32_t>(text.size());
-  std::int32_t pos = std::max(position, 1);
-  SkipPlainBlanksFirst(text, pos);
-  if (pos >= length || At(text, pos) == '[') return false;
-  ++pos;
-  SkipPlainBlanksFirst(text, pos);
-  const int opening = At(text, pos);
+  std::size_t i = static_cast<std::size_t>(std::max(position, 1) - 1);
+  scan.SkipBlanks(i);
+  if (i + 1 >= text.size() || scan.At(i) == '[') return false;
+  ++i;
+  scan.SkipBlanks(i);
+  const int opening = scan.At(i);
   if (opening == '}' || opening == ',' || opening == '[' || opening == -1) return false;
-  if (!ReadPlainKey(text, pos)) return false;
-  name_.clear();
-  std::remove_copy_if(key_.begin(), key_.end(), std::back_inserter(name_),
-                      [](char c) { return c == '{' || c == '}'; });
-  if (name_.empty()) return false;
+  if (!ReadPlainKey(text, i)) return false;
+  std::string_view name = key_;
+  const auto is_brace = [](char c) { return c == '{' || c == '}'; };
+  if (std::any_of(key_.begin(), key_.end(), is_brace)) {
+    name_.clear();
+    std::remove_copy_if(key_.begin(), key_.end(), std::back_inserter(name_), is_brace);
+    name = name_;
+  }
+  if (name.empty()) return false;
 
-  SkipPlainBlanksFirst(text, pos);
-  std::int32_t value_start = pos;
-  std::int32_t value_end = pos;
-  const int first = At(text, pos);
+  scan.SkipBlanks(i);
+  std::size_t value_start = i;
+  std::size_t value_end = i;
+  const int first = scan.At(i);
   if (first == '"') {
-    value_start = ++pos;
-    while (Is(At(text, pos), kPlainText)) ++pos;
-    if (At(text, pos) != '"') return false;
-    value_end = pos++;
+    value_start = ++i;
+    while (Is(scan.At(i), kPlainText)) ++i;
+    if (scan.At(i) != '"') return false;
+    value_end = i++;
     // The scanner trims the blanks the quotes kept.
-    while (value_start < value_end && At(text, value_start) == ' ') ++value_start;
-    while (value_end > value_start && At(text, value_end - 1) == ' ') --value_end;
+    while (value_start < value_end && scan.At(value_start) == ' ') ++value_start;
+    while (value_end > value_start && scan.At(value_end - 1) == ' ') --value_end;
   } else if (first == 't' || first == 'f' || first == 'n') {
     const std::string_view literal = first == 't' ? "true" : first == 'f' ? "false" : "null";
-    if (!StartsWith(text, pos, literal)) return false;
-    pos += static_cast<std::int32_t>(literal.size());
-    value_end = pos;
+    if (!scan.Matches(i, literal)) return false;
+    i += literal.size();
+    value_end = i;
   } else {
-    while (lexis::IsNumberCharacter(At(text, pos))) ++pos;
-    if (pos > length) return false;  // a number that runs into the end writes nothing
-    value_end = pos;
-    const auto number = text.substr(static_cast<std::size_t>(value_start - 1),
-                                    static_cast<std::size_t>(value_end - value_start));
-    if (!lexis::IsOwnDecimalText(number)) return false;
+    while (lexis::IsNumberCharacter(scan.At(i))) ++i;
+    if (i >= text.size()) return false;  // a number that runs into the end writes nothing
+    value_end = i;
+    if (!lexis::IsOwnDecimalText(text.substr(value_start, value_end - value_start))) return false;
   }
   // One member only: the object ends here, on its "}" or before a "," or "[".
-  SkipPlainBlanksFirst(text, pos);
-  const int after = At(text, pos);
+  scan.SkipBlanks(i);
+  const int after = scan.At(i);
   if (after == '}') {
-    ++pos;
+    ++i;
   } else if (after != ',' && after != '[' && after != -1) {
     return false;
   }
 
   // The line <name>text</name>, with room for the deepest indentation it can have.
-  const std::size_t depth = static_cast<std::size_t>(state.Depth);
-  const auto value_length = static_cast<std::size_t>(value_end - value_start);
-  const std::size_t line = 2 * name_.size() + value_length + 7;
-  if (line + depth + 1 > room.size()) return false;
+  const auto depth = static_cast<std::size_t>(state_.Depth);
+  const std::size_t value_length = value_end - value_start;
+  const std::size_t line = 2 * name.size() + value_length + 7;
+  if (!MakeRoom(out, line + depth + 1)) return false;
 
-  position = pos;
-  auto& tags = state.TagStack;
-  tags.resize(depth + 1);
-  Text& tag = tags[depth];
-  tag.resize(name_.size());  // assign from narrow characters would build a temporary text
-  std::copy(name_.begin(), name_.end(), tag.begin());
+  position = static_cast<std::int32_t>(i + 1);
+  // The start tag names the element at this depth; TagStack learns it when next read.
+  tag_.assign(name);
+  tag_depth_ = depth;
+  tag_pending_ = true;
   trap.Step(kLabelConvertValue, [&] {
     const std::size_t tabs = options.UseTabIndent && options.UseTabIndent() ? depth + 1 : 0;
-    char* p = room.data();
+    char* const start = room_.data() + filled_;
+    char* p = start;
     std::memset(p, '\t', tabs);
     p += tabs;
     *p++ = '<';
-    p = std::copy(name_.begin(), name_.end(), p);
+    p = std::copy(name.begin(), name.end(), p);
     *p++ = '>';
-    const CharT* value = text.data() + (value_start - 1);
+    const CharT* value = text.data() + value_start;
     p = std::transform(value, value + value_length, p,
                        [](CharT c) { return static_cast<char>(c); });
     *p++ = '<';
     *p++ = '/';
-    p = std::copy(name_.begin(), name_.end(), p);
+    p = std::copy(name.begin(), name.end(), p);
     std::memcpy(p, ">\r\n", 3);
     p += 3;
-    out.CommitDirect(static_cast<std::size_t>(p - room.data()));
+    filled_ += static_cast<std::size_t>(p - start);
   });
   return true;
 }

@@ -63,8 +63,7 @@ struct Conversion {
 
   void Prolog() { WriteXmlProlog(out, options.RootTag, trap); }
   void Epilog() { WriteXmlEpilog(out, options.RootTag, trap); }
-  void Chunk(const std::string& file_text,
-             const std::function<void(std::int32_t)>& after_value = {}) {
+  void Chunk(const std::string& file_text, const AfterValue& after_value = {}) {
     ConvertTextChunk(out, state, options, FromUtf8(file_text), trap, after_value);
   }
   void Compact(const std::string& json) {
@@ -307,6 +306,7 @@ TEST(XmlEmissionTest, TabOptionIsReadAtEachUse) {
   run.Chunk(R"({"a":1,"b":{"c":2}})", [&](std::int32_t position) {
     positions.push_back(position);
     run.tab_indent = !run.tab_indent;
+    return 0;
   });
   EXPECT_EQ(Utf8(run.out.text()), "<a>1</a>\r\n\t<b>\t\t<c>2</c>\r\n</b>\r\n");
   EXPECT_EQ(positions, (std::vector<std::int32_t>{7, 20}));
@@ -329,7 +329,11 @@ TEST(XmlEmissionTest, BytesConvertLikeTheirDecodedText) {
     std::vector<std::int32_t> positions;
     ConvertTextChunk(
         run.out, run.state, run.options, input, run.trap,
-        [&](std::int32_t position) { positions.push_back(position); }, text_limit);
+        [&](std::int32_t position) {
+          positions.push_back(position);
+          return 0;
+        },
+        text_limit);
     return std::tuple(Utf8(run.out.text()), ReportTexts(run.log.reports), positions,
                       run.state.TagStack);
   };

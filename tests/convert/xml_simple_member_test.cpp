@@ -41,8 +41,10 @@ Outcome Convert(const std::vector<Input>& files, std::size_t room, bool tab,
   const XmlOptions options{u"XML", u"row", [tab] { return tab; }};
   Outcome outcome;
   for (const Input& file : files) {
-    ConvertTextChunk(out, state, options, file, trap,
-                     [&](std::int32_t position) { outcome.positions.push_back(position); });
+    ConvertTextChunk(out, state, options, file, trap, [&](std::int32_t position) {
+      outcome.positions.push_back(position);
+      return 0;
+    });
   }
   outcome.text = out.text();
   outcome.reports = reporter.reports;
