@@ -191,7 +191,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 8: {
-        const std::u16string needle = Piece(input);
+        // Both searches compare at every position; a long needle in a long run of its own
+        // letter would spend the time limit on the model alone.
+        const std::u16string needle = Piece(input).substr(0, 64);
         const std::int32_t start = Index(input, length);
         const bool ignore_case = (input.Byte() & 1) != 0;
         const std::int32_t found =

@@ -1,6 +1,7 @@
 // The window's design: the captions and the list's tooltip, letter for letter.
 #pragma once
 
+#include "app/main_form.h"
 #include "platform/text.h"
 
 namespace korvalen {
@@ -26,6 +27,6 @@ inline constexpr TextView kListToolTip =
 // The designed control values, before start-up restores anything.
 inline constexpr TextView kDesignedText2 = u"XML";
 inline constexpr TextView kDesignedText3 = u"row";
-inline constexpr TextView kDesignedCaption = u"Korvalen";
+inline constexpr TextView kDesignedCaption = kProductName;
 
 }  // namespace korvalen

@@ -79,6 +79,15 @@ class MainFormTest : public ::testing::Test {
 
   Text Exe(std::string_view relative) const { return exe.path() + TextFromAscii(relative); }
 
+  // The list's entries in order, as the window shows them.
+  std::vector<Text> Entries() {
+    std::vector<Text> entries;
+    for (int i = 1; i <= Form().file_list().EntryCount(); ++i) {
+      entries.push_back(Form().file_list().EntryText(i));
+    }
+    return entries;
+  }
+
   TempDir exe;
   FakeFormView view;
   MemorySettingsStore memory;

@@ -8,16 +8,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class ListEventsTest : public MainFormTest {
- protected:
-  std::vector<Text> Entries() {
-    std::vector<Text> entries;
-    for (int i = 1; i <= Form().file_list().EntryCount(); ++i) {
-      entries.push_back(Form().file_list().EntryText(i));
-    }
-    return entries;
-  }
-};
+class ListEventsTest : public MainFormTest {};
 
 TEST_F(ListEventsTest, AddersFillTheListTheWindowShows) {
   const Text chosen = exe.WriteFile("in/chosen.json", "{}");

@@ -14,13 +14,6 @@ using ::testing::ElementsAre;
 
 class SampleFilesTest : public MainFormTest {
  protected:
-  std::vector<Text> Entries() {
-    std::vector<Text> entries;
-    for (int i = 1; i <= Form().file_list().EntryCount(); ++i) {
-      entries.push_back(Form().file_list().EntryText(i));
-    }
-    return entries;
-  }
   Text Unscrambled(const Text& text) {
     FakeWindowServices events;
     return UnscrambleText(text, kSampleRecordKey, events);
