@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,9 +90,9 @@ class BasicCompactJsonReader {
   std::int32_t length_ = 0;
   std::int32_t pos_ = 0;
   std::u16string* out_ = nullptr;
-  bool pending_ = false;    // a failure ends every enclosing container
-  bool too_large_ = false;  // text past the limit was written, even if later taken back
-  std::vector<Frame> stack_;
+  bool pending_ = false;     // a failure ends every enclosing container
+  bool too_large_ = false;   // text past the limit was written, even if later taken back
+  std::deque<Frame> stack_;  // grows without moving: a deep document fills it once
   std::u16string keys_;
   std::vector<std::pair<std::size_t, std::size_t>> key_spans_;
 };
