@@ -70,19 +70,21 @@ CompactRead BasicCompactJsonReader<CharT>::Read(std::basic_string_view<CharT> te
     position = pos_;
     return CompactRead::kNothing;
   }
-  stack_.clear();
+  stack_.clear();  // empty already, unless an exception cut the last read short
+  top_ = nullptr;
   keys_.clear();
   key_spans_.clear();
   pending_ = false;
   too_large_ = false;
   Open(Char() == u'[', 0, false);
   for (;;) {
-    const bool finished = stack_.back().object ? ContinueObject() : ContinueArray();
+    const bool finished = Top().object ? ContinueObject() : ContinueArray();
     if (!finished) continue;  // a child container was opened on top
     // Hand the finished container to its parent; a pending failure finishes the parent too.
     for (;;) {
-      const Frame done = std::move(stack_.back());
+      const Frame done = std::move(Top());
       stack_.pop_back();
+      top_ = stack_.empty() ? nullptr : &stack_.back();
       out.push_back(done.object ? u'}' : u']');
       keys_.resize(done.keys_begin);
       key_spans_.resize(done.key_spans_begin);
@@ -94,7 +96,7 @@ CompactRead BasicCompactJsonReader<CharT>::Read(std::basic_string_view<CharT> te
         position = pos_;
         return CompactRead::kValue;
       }
-      if (!Receive(stack_.back(), done)) break;
+      if (!Receive(Top(), done)) break;
     }
   }
 }
@@ -118,7 +120,7 @@ void BasicCompactJsonReader<CharT>::Open(bool array, std::size_t mark, bool drop
   // or in a streamed read the "," or "}" the previous call stopped at).
   ++pos_;
   out_->push_back(array ? u'[' : u'{');
-  stack_.push_back(std::move(frame));
+  top_ = &stack_.emplace_back(std::move(frame));
 }
 
 template <class CharT>
@@ -136,7 +138,7 @@ bool BasicCompactJsonReader<CharT>::ContinueObject() {
     pending_ = false;
     SkipBlanks();
     const int first = Char();
-    Frame& frame = stack_.back();
+    Frame& frame = Top();
     const bool duplicate = HasKey(frame, CurrentKey(frame));
     const std::size_t mark = out_->size();
     if (frame.count > 0) out_->push_back(u',');
@@ -154,8 +156,8 @@ bool BasicCompactJsonReader<CharT>::ContinueObject() {
       pending_ = true;
       return true;
     }
-    AddKey(stack_.back());
-    ++stack_.back().count;
+    AddKey(Top());
+    ++Top().count;
   }
 }
 
@@ -178,7 +180,7 @@ bool BasicCompactJsonReader<CharT>::ContinueArray() {
     SkipBlanks();
     c = Char();
     const std::size_t mark = out_->size();
-    if (stack_.back().count > 0) out_->push_back(u',');
+    if (Top().count > 0) out_->push_back(u',');
     if (c == u'{' || c == u'[') {
       Open(c == u'[', mark, false);
       return false;
@@ -186,7 +188,7 @@ bool BasicCompactJsonReader<CharT>::ContinueArray() {
     const std::int32_t start = pos_;
     const bool read = WriteScalar(c);
     if (read) {
-      ++stack_.back().count;
+      ++Top().count;
     } else {
       TakeBack(mark);
     }
@@ -362,7 +364,7 @@ void BasicCompactJsonReader<CharT>::WriteNull() {
 
 template <class CharT>
 void BasicCompactJsonReader<CharT>::ReadKey() {
-  Frame& frame = stack_.back();
+  Frame& frame = Top();
   frame.key_start = keys_.size();
   lexis::ReadKeyInto(text_, pos_, keys_);  // an unmatched closing quote ends the key there
   frame.key_length = keys_.size() - frame.key_start;

@@ -90,9 +90,13 @@ class BasicCompactJsonReader {
   std::int32_t length_ = 0;
   std::int32_t pos_ = 0;
   std::u16string* out_ = nullptr;
-  bool pending_ = false;     // a failure ends every enclosing container
-  bool too_large_ = false;   // text past the limit was written, even if later taken back
+  bool pending_ = false;    // a failure ends every enclosing container
+  bool too_large_ = false;  // text past the limit was written, even if later taken back
+  // The innermost open container; a deque keeps it in place as the stack grows.
+  Frame& Top() { return *top_; }
+
   std::deque<Frame> stack_;  // grows without moving: a deep document fills it once
+  Frame* top_ = nullptr;
   std::u16string keys_;
   std::vector<std::pair<std::size_t, std::size_t>> key_spans_;
 };
