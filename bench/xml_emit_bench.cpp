@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "convert/xml_emit.h"
 
@@ -14,8 +17,18 @@ class CountingStream : public XmlTextStream {
   void WriteLine(TextView text) override { characters_ += text.size() + 2; }
   std::size_t characters() const { return characters_; }
 
- private:
+ protected:
   std::size_t characters_ = 0;
+};
+
+// Offers one reused block for direct lines, as a file's output stream does.
+class DirectCountingStream : public CountingStream {
+ public:
+  std::span<char> DirectRoom() override { return block_; }
+  void CommitDirect(std::size_t count) override { characters_ += count; }
+
+ private:
+  std::array<char, std::size_t{1} << 16> block_;
 };
 
 class SilentReporter : public ErrorReporter {
@@ -65,6 +78,23 @@ void BM_ConvertFlatObjectChunk(benchmark::State& state) {
   RunChunks(state, FlatObject(static_cast<std::size_t>(state.range(0))), false);
 }
 BENCHMARK(BM_ConvertFlatObjectChunk)->Arg(64 << 10)->Arg(1 << 20);
+
+// The run's own way: the file's bytes, and simple members written straight into the block.
+void BM_ConvertFlatObjectBytesDirect(benchmark::State& state) {
+  const Text text = FlatObject(static_cast<std::size_t>(state.range(0)));
+  const std::string bytes(text.begin(), text.end());  // ASCII: one byte a character
+  SilentReporter reporter;
+  ErrorTrap trap(reporter, u"in Tindrel2021/08/31.Form1.PushButton7_Click ");
+  const XmlOptions options{u"XML", u"row", [] { return true; }};
+  for (auto _ : state) {
+    DirectCountingStream out;
+    XmlEmitState emit_state;
+    ConvertTextChunk(out, emit_state, options, std::string_view(bytes), trap);
+    benchmark::DoNotOptimize(out.characters());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_ConvertFlatObjectBytesDirect)->Arg(64 << 10)->Arg(1 << 20);
 
 void BM_EmitCompactArrayOfObjects(benchmark::State& state) {
   RunChunks(state, ArrayOfObjects(static_cast<std::size_t>(state.range(0))), true);
