@@ -58,7 +58,7 @@ void ConvertUnits(XmlTextStream& out, XmlEmitState& state, const XmlOptions& opt
   const auto notify = [&](std::int32_t reached) {
     if (after_value && reached >= notify_from) notify_from = after_value(reached);
   };
-  SimpleMemberPath<CharT> simple_member(state);
+  SimpleMemberPath<CharT> simple_member(state, options);
   // However the loop ends, the direct lines and name must be where the scanner's would be; an
   // exception already on its way is not replaced by one of settling.
   struct SettleOnUnwind {
@@ -71,7 +71,7 @@ void ConvertUnits(XmlTextStream& out, XmlEmitState& state, const XmlOptions& opt
     }
   } settle_on_unwind{simple_member};
   for (;;) {
-    if (simple_member.TryConvert(text, position, options, out, trap)) {
+    if (simple_member.TryConvert(text, position, out, trap)) {
       notify(position);
       continue;  // it always moves on
     }

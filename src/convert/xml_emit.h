@@ -35,7 +35,8 @@ class XmlTextStream {
 struct XmlOptions {
   Text RootTag;
   Text ArrayTag;
-  std::function<bool()> UseTabIndent;  // asked at each indentation; empty means no TABs
+  // Asked at each indentation, and so must not throw; empty means no TABs.
+  std::function<bool()> UseTabIndent;
 };
 
 // One per conversion run, shared by all its files: names and the open-array flag left by one

@@ -26,6 +26,8 @@ enum CharacterClass : unsigned char {
   kPlainBlank = 4,
   // The other characters the blank rules treat specially.
   kCommentSign = 8,
+  // A string character of an array item: a comma would split the item.
+  kPlainItem = 16,
 };
 
 constexpr std::array<unsigned char, 256> MakeClasses() {
@@ -33,7 +35,10 @@ constexpr std::array<unsigned char, 256> MakeClasses() {
   for (int c = 0x20; c <= 0x7E; ++c) {
     const std::string_view not_text = "\"\\/:{}[]";
     const std::string_view not_key = " \"':,[]";
-    if (not_text.find(static_cast<char>(c)) == std::string_view::npos) classes[c] |= kPlainText;
+    if (not_text.find(static_cast<char>(c)) == std::string_view::npos) {
+      classes[c] |= kPlainText;
+      if (c != ',') classes[c] |= kPlainItem;
+    }
     if (not_key.find(static_cast<char>(c)) == std::string_view::npos) classes[c] |= kPlainKey;
   }
   for (const char c : {' ', '\n', '\r', '\t'})
@@ -84,12 +89,59 @@ void AppendNarrow(std::string& out, std::basic_string_view<CharT> ascii) {
   }
 }
 
+// Reads a scalar the writer copies unchanged, as the value reader would, and finds what the
+// scanner keeps of it: a string's characters without the quotes and outer blanks, a literal or a
+// number as it stands.
+template <class CharT>
+[[gnu::always_inline]] inline bool ReadPlainScalar(const Scan<CharT>& scan, std::size_t& i,
+                                                   CharacterClass string_class,
+                                                   std::size_t& kept_start, std::size_t& kept_end) {
+  const int first = scan.At(i);
+  if (first == '"') {
+    kept_start = ++i;
+    while (Is(scan.At(i), string_class)) ++i;
+    if (scan.At(i) != '"') return false;
+    kept_end = i++;
+    while (kept_start < kept_end && scan.At(kept_start) == ' ') ++kept_start;
+    while (kept_end > kept_start && scan.At(kept_end - 1) == ' ') --kept_end;
+    return true;
+  }
+  kept_start = i;
+  if (first == 't' || first == 'f' || first == 'n') {
+    const std::string_view literal = first == 't' ? "true" : first == 'f' ? "false" : "null";
+    if (!scan.Matches(i, literal)) return false;
+    i += literal.size();
+  } else {
+    while (lexis::IsNumberCharacter(scan.At(i))) ++i;
+    if (i >= scan.text.size()) return false;  // a number that runs into the end writes nothing
+    if (!lexis::IsOwnDecimalText(scan.text.substr(kept_start, i - kept_start))) return false;
+  }
+  kept_end = i;
+  return true;
+}
+
+template <class CharT>
+char* CopyNarrow(std::basic_string_view<CharT> ascii, char* out) {
+  return std::transform(ascii.begin(), ascii.end(), out,
+                        [](CharT c) { return static_cast<char>(c); });
+}
+
 }  // namespace
+
+template <class CharT>
+SimpleMemberPath<CharT>::SimpleMemberPath(XmlEmitState& state, const XmlOptions& options)
+    : state_(state), options_(options) {
+  // Array items are framed by the array tag; only a plain ASCII one is written directly.
+  array_tags_ = std::all_of(options.ArrayTag.begin(), options.ArrayTag.end(),
+                            [](char16_t c) { return c >= 0x20 && c <= 0x7E; });
+  if (array_tags_) AppendNarrow(array_tag_, TextView(options.ArrayTag));
+}
 
 template <class CharT>
 bool SimpleMemberPath<CharT>::ReadPlainKey(std::basic_string_view<CharT> text, std::size_t& i) {
   const Scan<CharT> scan{text};
-  key_.clear();
+  Names& names = Reading();
+  const std::size_t start = names.text.size();
   bool in_quotes = false;
   scan.SkipBlanks(i);
   for (;;) {
@@ -102,18 +154,27 @@ bool SimpleMemberPath<CharT>::ReadPlainKey(std::basic_string_view<CharT> text, s
       if (scan.At(i) != ':') return false;
     } else if (c == ':') {
       ++i;
-      return !in_quotes;  // a colon inside the key belongs to it: a rare key
+      if (in_quotes) return false;  // a colon inside the key belongs to it: a rare key
+      break;
     } else if (Is(c, kPlainBlank)) {
       ++i;  // blanks are never part of a key
     } else if (Is(c, kPlainKey)) {
       const std::size_t run = i;
       while (Is(scan.At(++i), kPlainKey)) {
       }
-      AppendNarrow(key_, text.substr(run, i - run));
+      AppendNarrow(names.text, text.substr(run, i - run));
     } else {
       return false;  // single quotes, the end of the text and anything unusual
     }
   }
+  // The scanner names the element after the key without its braces.
+  const auto key = names.text.begin() + static_cast<std::ptrdiff_t>(start);
+  const auto is_brace = [](char c) { return c == '{' || c == '}'; };
+  if (std::any_of(key, names.text.end(), is_brace)) {
+    names.text.erase(std::remove_if(key, names.text.end(), is_brace), names.text.end());
+  }
+  names.levels[names.count++] = {start, names.text.size() - start};
+  return names.text.size() > start;
 }
 
 template <class CharT>
@@ -121,13 +182,17 @@ void SimpleMemberPath<CharT>::Settle() {
   if (filled_ > 0) out_->CommitDirect(filled_);
   room_ = {};
   filled_ = 0;
-  if (!tag_pending_) return;
-  tag_pending_ = false;
+  if (!tags_pending_) return;
+  tags_pending_ = false;
   auto& tags = state_.TagStack;
-  tags.resize(tag_depth_ + 1);
-  Text& tag = tags[tag_depth_];
-  tag.resize(tag_.size());  // assign from narrow characters would build a temporary text
-  std::copy(tag_.begin(), tag_.end(), tag.begin());
+  const Names& names = Written();
+  tags.resize(tag_depth_ + names.count);
+  for (std::size_t level = 0; level < names.count; ++level) {
+    const std::string_view name = names[level];
+    Text& tag = tags[tag_depth_ + level];
+    tag.resize(name.size());  // assign from narrow characters would build a temporary text
+    std::copy(name.begin(), name.end(), tag.begin());
+  }
 }
 
 template <class CharT>
@@ -142,14 +207,13 @@ bool SimpleMemberPath<CharT>::MakeRoom(XmlTextStream& out, std::size_t size) {
 
 template <class CharT>
 bool SimpleMemberPath<CharT>::TryConvert(std::basic_string_view<CharT> text, std::int32_t& position,
-                                         const XmlOptions& options, XmlTextStream& out,
-                                         ErrorTrap& trap) {
+                                         XmlTextStream& out, ErrorTrap& trap) {
   constexpr unsigned kLongestSkip = 16;
   if (skip_ > 0) {
     --skip_;
     return false;
   }
-  if (Convert(text, position, options, out, trap)) {
+  if (Convert(text, position, out, trap)) {
     misses_ = 0;
     return true;
   }
@@ -160,93 +224,165 @@ bool SimpleMemberPath<CharT>::TryConvert(std::basic_string_view<CharT> text, std
 
 template <class CharT>
 bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::int32_t& position,
-                                      const XmlOptions& options, XmlTextStream& out,
-                                      ErrorTrap& trap) {
+                                      XmlTextStream& out, ErrorTrap& trap) {
   if (state_.InOpenArray || !MakeRoom(out, 1)) return false;
   const Scan<CharT> scan{text};
-
-  // The value reader's steps, for an object: it passes over its first character unseen and
-  // ends before its first key on a "}", a "," or a "[".
   std::size_t i = static_cast<std::size_t>(std::max(position, 1) - 1);
   scan.SkipBlanks(i);
   if (i + 1 >= text.size() || scan.At(i) == '[') return false;
-  ++i;
-  scan.SkipBlanks(i);
-  const int opening = scan.At(i);
-  if (opening == '}' || opening == ',' || opening == '[' || opening == -1) return false;
-  if (!ReadPlainKey(text, i)) return false;
-  std::string_view name = key_;
-  const auto is_brace = [](char c) { return c == '{' || c == '}'; };
-  if (std::any_of(key_.begin(), key_.end(), is_brace)) {
-    name_.clear();
-    std::remove_copy_if(key_.begin(), key_.end(), std::back_inserter(name_), is_brace);
-    name = name_;
-  }
-  if (name.empty()) return false;
 
-  scan.SkipBlanks(i);
-  std::size_t value_start = i;
-  std::size_t value_end = i;
-  const int first = scan.At(i);
-  if (first == '"') {
-    value_start = ++i;
-    while (Is(scan.At(i), kPlainText)) ++i;
-    if (scan.At(i) != '"') return false;
-    value_end = i++;
-    // The scanner trims the blanks the quotes kept.
-    while (value_start < value_end && scan.At(value_start) == ' ') ++value_start;
-    while (value_end > value_start && scan.At(value_end - 1) == ' ') --value_end;
-  } else if (first == 't' || first == 'f' || first == 'n') {
-    const std::string_view literal = first == 't' ? "true" : first == 'f' ? "false" : "null";
-    if (!scan.Matches(i, literal)) return false;
-    i += literal.size();
-    value_end = i;
-  } else {
-    while (lexis::IsNumberCharacter(scan.At(i))) ++i;
-    if (i >= text.size()) return false;  // a number that runs into the end writes nothing
-    value_end = i;
-    if (!lexis::IsOwnDecimalText(text.substr(value_start, value_end - value_start))) return false;
-  }
-  // One member only: the object ends here, on its "}" or before a "," or "[".
-  scan.SkipBlanks(i);
-  const int after = scan.At(i);
-  if (after == '}') {
+  // Objects of one member, each inside the one before: the value reader passes over an object's
+  // first character unseen and ends it before its first key on a "}", a "," or a "[".
+  Names& names = Reading();
+  names.text.clear();
+  names.count = 0;
+  items_.clear();
+  for (;;) {
     ++i;
-  } else if (after != ',' && after != '[' && after != -1) {
+    scan.SkipBlanks(i);
+    const int opening = scan.At(i);
+    if (opening == '}' || opening == ',' || opening == '[' || opening == -1) return false;
+    if (!ReadPlainKey(text, i)) return false;
+    scan.SkipBlanks(i);
+    if (scan.At(i) != '{') break;
+    if (names.count == kLongestChain) return false;
+  }
+
+  // The innermost member's value: a scalar, or an array of scalars with a comma between each two.
+  std::size_t value_start = 0;
+  std::size_t value_end = 0;
+  const bool array = scan.At(i) == '[';
+  if (array) {
+    if (!array_tags_) return false;
+    ++i;
+    scan.SkipBlanks(i);
+    if (scan.At(i) == ']') {
+      ++i;
+    } else {
+      for (;;) {
+        std::size_t start = 0;
+        std::size_t end = 0;
+        if (!ReadPlainScalar(scan, i, kPlainItem, start, end)) return false;
+        items_.push_back({start, end - start});
+        scan.SkipBlanks(i);
+        const int next = scan.At(i);
+        if (next == ']') {
+          ++i;
+          break;
+        }
+        if (next != ',') return false;
+        ++i;
+        scan.SkipBlanks(i);
+      }
+    }
+  } else if (!ReadPlainScalar(scan, i, kPlainText, value_start, value_end)) {
     return false;
   }
 
-  // The line <name>text</name>, with room for the deepest indentation it can have.
+  // Each object ends on its "}", or with all around it before a ",", a "[" or the end.
+  for (std::size_t level = 0; level < names.count; ++level) {
+    scan.SkipBlanks(i);
+    const int after = scan.At(i);
+    if (after == '}') {
+      ++i;
+    } else if (after == ',' || after == '[' || after == -1) {
+      break;
+    } else {
+      return false;
+    }
+  }
+
+  // Room for the lines with the deepest indentation each can have.
   const auto depth = static_cast<std::size_t>(state_.Depth);
-  const std::size_t value_length = value_end - value_start;
-  const std::size_t line = 2 * name.size() + value_length + 7;
-  if (!MakeRoom(out, line + depth + 1)) return false;
+  const std::size_t levels = names.count;
+  const std::size_t deepest = depth + levels + 1;
+  std::size_t size = 2 * names.text.size() + levels * (7 + deepest);
+  if (array) {
+    std::size_t items_length = 0;
+    for (const Span item : items_) items_length += item.length;
+    const std::size_t rows = std::max<std::size_t>(items_.size(), 1);
+    size += 2 + rows * (deepest + 2 * array_tag_.size() + 7) + items_length + levels * deepest;
+  } else {
+    size += value_end - value_start;
+  }
+  if (!MakeRoom(out, size)) return false;
 
   position = static_cast<std::int32_t>(i + 1);
-  // The start tag names the element at this depth; TagStack learns it when next read.
-  tag_.assign(name);
+  // The start tags name the elements from this depth on; TagStack learns them when next read.
+  reading_ ^= 1;  // the names just read become the written ones
   tag_depth_ = depth;
-  tag_pending_ = true;
+  tags_pending_ = true;
   trap.Step(kLabelConvertValue, [&] {
-    const std::size_t tabs = options.UseTabIndent && options.UseTabIndent() ? depth + 1 : 0;
-    char* const start = room_.data() + filled_;
-    char* p = start;
-    std::memset(p, '\t', tabs);
-    p += tabs;
+    if (levels > 1 || array) return Write(text, value_start, value_end, array);
+    // The commonest line of all, <name>text</name>, written here without loops or calls.
+    char* p = room_.data() + filled_;
+    if (options_.UseTabIndent && options_.UseTabIndent()) p = std::fill_n(p, depth + 1, '\t');
+    const std::string_view name = names.text;
     *p++ = '<';
     p = std::copy(name.begin(), name.end(), p);
     *p++ = '>';
-    const CharT* value = text.data() + value_start;
-    p = std::transform(value, value + value_length, p,
-                       [](CharT c) { return static_cast<char>(c); });
+    p = CopyNarrow(text.substr(value_start, value_end - value_start), p);
     *p++ = '<';
     *p++ = '/';
     p = std::copy(name.begin(), name.end(), p);
-    std::memcpy(p, ">\r\n", 3);
-    p += 3;
-    filled_ += static_cast<std::size_t>(p - start);
+    p = std::copy_n(">\r\n", 3, p);
+    filled_ = static_cast<std::size_t>(p - room_.data());
   });
   return true;
+}
+
+template <class CharT>
+void SimpleMemberPath<CharT>::Write(std::basic_string_view<CharT> text, std::size_t value_start,
+                                    std::size_t value_end, bool array) {
+  char* const start = room_.data() + filled_;
+  char* p = start;
+  const auto indent = [&](std::size_t tabs) {
+    if (options_.UseTabIndent && options_.UseTabIndent()) p = std::fill_n(p, tabs, '\t');
+  };
+  const Names& names = Written();
+  const auto name = [&](std::size_t level) { return names[level]; };
+  const auto put = [&](std::string_view piece) { p = std::copy(piece.begin(), piece.end(), p); };
+  const std::size_t depth = tag_depth_;
+  const std::size_t levels = names.count;
+
+  for (std::size_t level = 0; level < levels; ++level) {
+    indent(depth + level + 1);
+    *p++ = '<';
+    put(name(level));
+    *p++ = '>';
+  }
+  if (!array) {
+    // The text, then an end tag for each brace closing the segment, innermost first.
+    p = CopyNarrow(text.substr(value_start, value_end - value_start), p);
+    for (std::size_t level = levels; level-- > 0;) {
+      put("</");
+      put(name(level));
+      put(">\r\n");
+    }
+  } else {
+    // The line ends, an item element per item (an empty array has one empty item), and the
+    // closing braces of the last item end the elements on indented lines.
+    put("\r\n");
+    const std::size_t rows = std::max<std::size_t>(items_.size(), 1);
+    for (std::size_t row = 0; row < rows; ++row) {
+      indent(depth + levels + 1);
+      *p++ = '<';
+      put(array_tag_);
+      *p++ = '>';
+      if (row < items_.size())
+        p = CopyNarrow(text.substr(items_[row].start, items_[row].length), p);
+      put("</");
+      put(array_tag_);
+      put(">\r\n");
+    }
+    for (std::size_t level = levels; level-- > 0;) {
+      indent(depth + level + 1);
+      put("</");
+      put(name(level));
+      put(">\r\n");
+    }
+  }
+  filled_ += static_cast<std::size_t>(p - start);
 }
 
 template class SimpleMemberPath<char16_t>;

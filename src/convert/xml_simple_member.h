@@ -1,14 +1,19 @@
-// The document loop's fast path for its commonest value: one member with a plain key and a plain
-// scalar, such as `{"id": 7}` or the `, "name": "Ann"}` a streamed read stands on after a comma.
-// Such a value is read and written exactly as the compact reader and the segment scanner would,
-// in one pass over the text and straight into the output block; any other value is theirs.
+// The document loop's fast path for the commonest values: one member with a plain key whose value
+// is a plain scalar, an array of plain scalars, or again such an object, as `{"id": 7}`,
+// `{"tags": ["x", "y"]}`, `{"a": {"b": true}}` or the `, "name": "Ann"}` a streamed read stands
+// on after a comma. Such a value is read and written exactly as the compact reader and the
+// segment scanner would, in one pass over the text and straight into the output block; any other
+// value is theirs.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "convert/xml_emit.h"
 #include "platform/error_trap.h"
@@ -18,30 +23,40 @@ namespace korvalen {
 template <class CharT>
 class SimpleMemberPath {
  public:
-  explicit SimpleMemberPath(XmlEmitState& state) : state_(state) {}
+  SimpleMemberPath(XmlEmitState& state, const XmlOptions& options);
 
-  // Converts the value at the 1-based `position` when it is a simple member, no array is open
-  // and the stream has direct room for its line. True when it did, `position` then past it;
-  // false, with nothing read or written, when the general path must take the value.
-  bool TryConvert(std::basic_string_view<CharT> text, std::int32_t& position,
-                  const XmlOptions& options, XmlTextStream& out, ErrorTrap& trap);
+  // Converts the value at the 1-based `position` when it has one of the simple shapes, no array
+  // is open and the stream has direct room for its lines. True when it did, `position` then past
+  // it; false, with nothing read or written, when the general path must take the value.
+  bool TryConvert(std::basic_string_view<CharT> text, std::int32_t& position, XmlTextStream& out,
+                  ErrorTrap& trap);
 
-  // Hands the direct lines written so far to the stream and puts the last direct value's name
-  // into TagStack, as its start tag would have: due before anything else writes to the stream
+  // Hands the direct lines written so far to the stream and puts the last direct value's names
+  // into TagStack, as its start tags would have: due before anything else writes to the stream
   // or reads TagStack.
   void Settle();
 
  private:
-  bool Convert(std::basic_string_view<CharT> text, std::int32_t& position,
-               const XmlOptions& options, XmlTextStream& out, ErrorTrap& trap);
-  // The member's key as the key reader would take it, when it needs none of its rarer rules;
-  // `i` is a 0-based index.
-  bool ReadPlainKey(std::basic_string_view<CharT> text, std::size_t& i);
+  // A part of the text by 0-based index and length.
+  struct Span {
+    std::size_t start = 0;
+    std::size_t length = 0;
+  };
 
+  bool Convert(std::basic_string_view<CharT> text, std::int32_t& position, XmlTextStream& out,
+               ErrorTrap& trap);
+  // The member's key as the key reader would take it, when it needs none of its rarer rules;
+  // `i` is a 0-based index. Its name, without braces, is added to Reading().
+  bool ReadPlainKey(std::basic_string_view<CharT> text, std::size_t& i);
   // Takes fresh room from `out` when the rest of the current room is shorter than `size`.
   bool MakeRoom(XmlTextStream& out, std::size_t size);
+  void Write(std::basic_string_view<CharT> text, std::size_t value_start, std::size_t value_end,
+             bool array);
 
   XmlEmitState& state_;
+  const XmlOptions& options_;
+  std::string array_tag_;    // encoded; empty when it is not plain ASCII
+  bool array_tags_ = false;  // arrays can be written directly
   // Room taken from the stream, filled line after line and committed in one go.
   XmlTextStream* out_ = nullptr;
   std::span<char> room_;
@@ -50,13 +65,26 @@ class SimpleMemberPath {
   // looks again, so text made of other values pays little for it.
   unsigned misses_ = 0;
   unsigned skip_ = 0;
-  std::string key_;
-  std::string name_;
-  // The name TagStack[tag_depth_] is to hold once settled; consecutive direct values share the
-  // depth, so only the last one's name counts.
-  std::string tag_;
+  static constexpr std::size_t kLongestChain = 8;  // longer chains are left to the general path
+  // The names of a value's objects, outermost first.
+  struct Names {
+    std::string text;
+    std::array<Span, kLongestChain> levels;
+    std::size_t count = 0;
+    std::string_view operator[](std::size_t level) const {
+      return std::string_view(text).substr(levels[level].start, levels[level].length);
+    }
+  };
+  // One set for the value being read, the other for the last value written: TagStack is to hold
+  // the latter's names from tag_depth_ on once settled (consecutive direct values start at the
+  // same depth, so only the last one's names count). A written value flips the two.
+  Names& Reading() { return names_[reading_]; }
+  Names& Written() { return names_[reading_ ^ 1]; }
+  std::array<Names, 2> names_;
+  std::size_t reading_ = 0;
+  std::vector<Span> items_;  // the array items of the value being read
   std::size_t tag_depth_ = 0;
-  bool tag_pending_ = false;
+  bool tags_pending_ = false;
 };
 
 extern template class SimpleMemberPath<char16_t>;

@@ -109,6 +109,25 @@ TEST(SimpleMemberTest, NearMissesConvertAsTheScannerDoes) {
       R"({"a":1,[2]})",
       R"({"a":1.})",
       "{\"a\":1}\n",
+      // Chains of one-member objects and members holding arrays, and their near misses.
+      R"({"a":{"b":{"c":"x"}}})",
+      R"({"a":{"b":1},"c":2})",
+      R"({"a":{"b":1 "c":2}})",
+      R"({"a":{}})",
+      R"({"a":{"":1}})",
+      R"({"a":{"b":[1, "x y" ,true]}})",
+      R"({"a":[]})",
+      R"({"a":[ ]})",
+      R"({"a":[,1]})",
+      R"({"a":[1,]})",
+      R"({"a":[1 2]})",
+      R"({"a":["x,y"]})",
+      R"({"a":[[1]]})",
+      R"({"a":[{"b":1}]})",
+      R"({"a":[1,2)",
+      R"({"a":["p:q"]})",
+      R"({"a":{"b":[]},"c":[1]})",
+      R"({"a":{"b":{"c":{"d":{"e":{"f":{"g":{"h":{"i":1}}}}}}}}})",
   };
   int direct_writes = 0;
   for (const std::string& text : texts) {
@@ -140,7 +159,9 @@ TEST(SimpleMemberTest, RandomTextsConvertAsTheScannerDoes) {
       "\xe9",        "\"\\\"\"",
       "x",           "\\",
       "\"k\":1",     ",\"n\":\"Ann\"",
-      "\"s\":true}",
+      "\"s\":true}", "\"t\":[\"a\", 2]",
+      "\"o\":{",     "{\"p\":{\"q\":",
+      "[]",          "\"r\":[",
   };
   std::mt19937 random(20261213);
   int direct_writes = 0;
