@@ -263,6 +263,8 @@ bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::i
         std::size_t start = 0;
         std::size_t end = 0;
         if (!ReadPlainScalar(scan, i, kPlainItem, start, end)) return false;
+        // A long array would not fit the room anyway; its items are not worth keeping.
+        if (items_.size() == kMostItems) return false;
         items_.push_back({start, end - start});
         scan.SkipBlanks(i);
         const int next = scan.At(i);

@@ -65,7 +65,9 @@ class SimpleMemberPath {
   // looks again, so text made of other values pays little for it.
   unsigned misses_ = 0;
   unsigned skip_ = 0;
-  static constexpr std::size_t kLongestChain = 8;  // longer chains are left to the general path
+  // Longer chains and arrays are left to the general path.
+  static constexpr std::size_t kLongestChain = 8;
+  static constexpr std::size_t kMostItems = 1024;
   // The names of a value's objects, outermost first.
   struct Names {
     std::string text;

@@ -73,7 +73,7 @@ int ExpectSameAsScanner(const std::vector<std::string>& files) {
 
 TEST(SimpleMemberTest, NearMissesConvertAsTheScannerDoes) {
   // Each is a simple member but for one detail the direct path must leave to the scanner.
-  const std::vector<std::string> texts = {
+  std::vector<std::string> texts = {
       R"({"a":1 "b":2})",
       R"({"a b":1})",
       R"({"a":"x/y"})",
@@ -129,9 +129,12 @@ TEST(SimpleMemberTest, NearMissesConvertAsTheScannerDoes) {
       R"({"a":{"b":[]},"c":[1]})",
       R"({"a":{"b":{"c":{"d":{"e":{"f":{"g":{"h":{"i":1}}}}}}}}})",
   };
+  std::string long_array = R"({"a":[)";
+  for (int i = 0; i < 3000; ++i) long_array += "1,";
+  texts.push_back(long_array + "2]}");  // longer than the direct path keeps items for
   int direct_writes = 0;
   for (const std::string& text : texts) {
-    SCOPED_TRACE(text);
+    SCOPED_TRACE(text.substr(0, 80));
     direct_writes += ExpectSameAsScanner({text});
     direct_writes += ExpectSameAsScanner({R"(["open",)", text});  // after an open array
   }
