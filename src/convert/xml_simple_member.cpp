@@ -52,18 +52,25 @@ inline bool Is(int c, CharacterClass kind) {
   return c >= 0 && c < 256 && (kClasses[static_cast<std::size_t>(c)] & kind) != 0;
 }
 
+inline unsigned char ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+inline unsigned char ClassOf(char16_t c) { return c < 256 ? kClasses[c] : 0; }
+
 // The text with 0-based indexes; -1 stands for the end.
 template <class CharT>
 struct Scan {
   std::basic_string_view<CharT> text;
 
   int At(std::size_t i) const { return i < text.size() ? lexis::Code(text[i]) : -1; }
+  // The scanning loops' test: no class at all past the end.
+  bool IsAt(std::size_t i, CharacterClass kind) const {
+    return i < text.size() && (ClassOf(text[i]) & kind) != 0;
+  }
 
   // Blanks and comments as the readers pass over them: runs of plain blanks leave the comment
   // rules where they began, so the shared rules take over afresh only at a sign.
   void SkipBlanks(std::size_t& i) const {
-    while (Is(At(i), kPlainBlank)) ++i;
-    if (Is(At(i), kCommentSign)) {
+    while (IsAt(i, kPlainBlank)) ++i;
+    if (IsAt(i, kCommentSign)) {
       auto position = static_cast<std::int32_t>(i + 1);
       lexis::SkipBlanksFromSign(text, position);
       i = static_cast<std::size_t>(position - 1);
@@ -99,7 +106,7 @@ template <class CharT>
   const int first = scan.At(i);
   if (first == '"') {
     kept_start = ++i;
-    while (Is(scan.At(i), string_class)) ++i;
+    while (scan.IsAt(i, string_class)) ++i;
     if (scan.At(i) != '"') return false;
     kept_end = i++;
     while (kept_start < kept_end && scan.At(kept_start) == ' ') ++kept_start;
@@ -160,7 +167,7 @@ bool SimpleMemberPath<CharT>::ReadPlainKey(std::basic_string_view<CharT> text, s
       ++i;  // blanks are never part of a key
     } else if (Is(c, kPlainKey)) {
       const std::size_t run = i;
-      while (Is(scan.At(++i), kPlainKey)) {
+      while (scan.IsAt(++i, kPlainKey)) {
       }
       AppendNarrow(names.text, text.substr(run, i - run));
     } else {
