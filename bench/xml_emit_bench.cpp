@@ -57,25 +57,24 @@ Text ArrayOfObjects(std::size_t size) {
   return text + u"]}";
 }
 
-void RunChunks(benchmark::State& state, const Text& text, bool compact) {
+// Converts `input` once per iteration into a fresh `Stream`; `convert` is the emission to run.
+template <class Stream, class Input, class Convert>
+void Run(benchmark::State& state, const Input& input, Convert convert) {
   SilentReporter reporter;
   ErrorTrap trap(reporter, u"in Tindrel2021/08/31.Form1.PushButton7_Click ");
   const XmlOptions options{u"XML", u"row", [] { return true; }};
   for (auto _ : state) {
-    CountingStream out;
+    Stream out;
     XmlEmitState emit_state;
-    if (compact) {
-      EmitJsonTextAsXml(out, emit_state, options, text, trap);
-    } else {
-      ConvertTextChunk(out, emit_state, options, text, trap);
-    }
+    convert(out, emit_state, options, input, trap);
     benchmark::DoNotOptimize(out.characters());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));
 }
 
 void BM_ConvertFlatObjectChunk(benchmark::State& state) {
-  RunChunks(state, FlatObject(static_cast<std::size_t>(state.range(0))), false);
+  const Text text = FlatObject(static_cast<std::size_t>(state.range(0)));
+  Run<CountingStream>(state, text, [](auto&... args) { ConvertTextChunk(args...); });
 }
 BENCHMARK(BM_ConvertFlatObjectChunk)->Arg(64 << 10)->Arg(1 << 20);
 
@@ -83,21 +82,17 @@ BENCHMARK(BM_ConvertFlatObjectChunk)->Arg(64 << 10)->Arg(1 << 20);
 void BM_ConvertFlatObjectBytesDirect(benchmark::State& state) {
   const Text text = FlatObject(static_cast<std::size_t>(state.range(0)));
   const std::string bytes(text.begin(), text.end());  // ASCII: one byte a character
-  SilentReporter reporter;
-  ErrorTrap trap(reporter, u"in Tindrel2021/08/31.Form1.PushButton7_Click ");
-  const XmlOptions options{u"XML", u"row", [] { return true; }};
-  for (auto _ : state) {
-    DirectCountingStream out;
-    XmlEmitState emit_state;
-    ConvertTextChunk(out, emit_state, options, std::string_view(bytes), trap);
-    benchmark::DoNotOptimize(out.characters());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  Run<DirectCountingStream>(
+      state, bytes,
+      [](auto& out, auto& emit_state, auto& options, const std::string& input, auto& trap) {
+        ConvertTextChunk(out, emit_state, options, std::string_view(input), trap);
+      });
 }
 BENCHMARK(BM_ConvertFlatObjectBytesDirect)->Arg(64 << 10)->Arg(1 << 20);
 
 void BM_EmitCompactArrayOfObjects(benchmark::State& state) {
-  RunChunks(state, ArrayOfObjects(static_cast<std::size_t>(state.range(0))), true);
+  const Text text = ArrayOfObjects(static_cast<std::size_t>(state.range(0)));
+  Run<CountingStream>(state, text, [](auto&... args) { EmitJsonTextAsXml(args...); });
 }
 BENCHMARK(BM_EmitCompactArrayOfObjects)->Arg(1 << 20)->Arg(8 << 20);
 
