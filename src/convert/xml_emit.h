@@ -39,8 +39,9 @@ struct XmlOptions {
   std::function<bool()> UseTabIndent;
 };
 
-// One per conversion run, shared by all its files: names and the open-array flag left by one
-// file shape the next.
+// What one value leaves the next: the open elements' names, the depth and the open-array flag.
+// Whatever a text leaves carries over to the next text converted on the same state; the
+// conversion run gives each file a fresh one.
 struct XmlEmitState {
   std::vector<Text> TagStack;
   std::int32_t Depth = 0;
