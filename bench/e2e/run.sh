@@ -3,20 +3,15 @@
 # Usage: bench/e2e/run.sh [WORK_FOLDER]   (default /tmp/korvalen-bench)
 # Environment: KORVALEN_BENCH_MIB (size of each large workload, default 64),
 #              KORVALEN_BENCH_FILES (number of small files, default 2000),
-#              KORVALEN_BENCH_RUNS (runs per measurement, best kept, default 3).
+#              KORVALEN_BENCH_RUNS (runs per measurement, best kept, default 3),
+#              KORVALEN_CLI (a binary to measure instead of a fresh release build).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 work=${1:-/tmp/korvalen-bench}
 mib=${KORVALEN_BENCH_MIB:-64}
 files=${KORVALEN_BENCH_FILES:-2000}
 runs=${KORVALEN_BENCH_RUNS:-3}
-build=$repo/build-bench-release
-cli=$build/bin/korvalen-cli
-
-echo "== release build of korvalen-cli in $build"
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVALEN_BUILD_GUI=OFF \
-  -DKORVALEN_BUILD_TESTS=OFF -DKORVALEN_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target korvalen-cli -j 2 >/dev/null
+cli=$("$repo/bench/release-cli.sh")
 
 generator_id=$(sha1sum "$repo/bench/e2e/generate.py" | cut -c1-12)
 stamp="$work/.generated-$mib-$files-$generator_id"

@@ -11,13 +11,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 work=${1:-/tmp/korvalen-hostile}
 string_mib=${KORVALEN_HOSTILE_STRING_MIB:-500}
-build=$repo/build-bench-hostile
-cli=$build/bin/korvalen-cli
-
-echo "== release build of korvalen-cli in $build"
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVALEN_BUILD_GUI=OFF \
-  -DKORVALEN_BUILD_TESTS=OFF -DKORVALEN_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target korvalen-cli -j 2 >/dev/null
+cli=$("$repo/bench/release-cli.sh")
 mkdir -p "$work"
 
 # Converts one file `runs` times; prints "wall_seconds cpu_seconds peak_MiB" of the run with the
