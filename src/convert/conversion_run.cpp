@@ -90,8 +90,12 @@ void Converter::StartConverting() {
   trap.Step(kLabelDoneMessage, [&] { view_.ShowMessage(Text(kDoneMessage)); });
 }
 
-void Converter::ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag,
+void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root_tag,
                              const Text& array_tag) {
+  // A trap of the file's own, so its outcome can be told from the reports it raised.
+  ErrorTrap trap(run_trap.reporter(), run_trap.location());
+  FileOutcome outcome;
+  outcome.position = position;
   trap.Step(kLabelHourglass, [&] { view_.SetPointer(WindowPointer::kHourglass); });
   Text input_path;
   trap.Step(kLabelTakeEntry, [&] { input_path = view_.EntryText(position); });
@@ -108,6 +112,8 @@ void Converter::ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag
 
   Text output_path;
   trap.Step(kLabelOutputPath, [&] { output_path = OutputPathFor(view_, input_path); });
+  outcome.input_path = input_path;
+  outcome.output_path = output_path;
   // Converting data.xml beside itself would destroy the source before it is read.
   bool own_input = false;
   trap.Step(kLabelOwnInputCheck, [&] {
@@ -117,7 +123,12 @@ void Converter::ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag
       Raise(kPermissionDenied, u"The output file would overwrite its own input: " + output_path);
     }
   });
-  if (own_input) return;
+  if (own_input) {
+    outcome.result = FileResult::kRefused;
+    outcome.reason = trap.first_failure()->error.description;
+    view_.FileFinished(outcome);
+    return;
+  }
 
   // The chunks were cut for reading only: the text is converted as one, so a value that
   // crosses a cut stays whole.
@@ -157,6 +168,12 @@ void Converter::ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag
 
   trap.Step(kLabelEpilog, [&] { WriteXmlEpilog(out, root_tag, trap); });
   trap.Step(kLabelCloseOutput, [&] { out.Close(); });
+
+  if (const auto& failure = trap.first_failure()) {
+    outcome.result = FileResult::kFailed;
+    outcome.reason = failure->error.description;
+  }
+  view_.FileFinished(outcome);
 }
 
 }  // namespace korvalen

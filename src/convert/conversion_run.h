@@ -10,6 +10,18 @@
 
 namespace korvalen {
 
+// How one entry of the run ended, for views that sum up a run rather than show each report.
+enum class FileResult { kConverted, kRepaired, kFailed, kRefused };
+
+struct FileOutcome {
+  int position = 0;
+  Text input_path;
+  Text output_path;
+  FileResult result = FileResult::kConverted;
+  // One line naming what failed and why (or, when repaired, the reader's first problem).
+  Text reason;
+};
+
 // What the run asks of the main window. Every value is asked for at the moment the run needs
 // it, so a change made while the run processes events takes effect for the later files.
 class ConversionView : public WindowServices {
@@ -27,6 +39,9 @@ class ConversionView : public WindowServices {
 
   virtual void SetProgressValue(int percent) = 0;  // 0 to 100
   virtual void SetProgressCaption(const Text& caption) = 0;
+
+  // After each entry, once its reports have been shown. The window has nothing to add to them.
+  virtual void FileFinished(const FileOutcome& outcome) { (void)outcome; }
 };
 
 inline constexpr TextView kConversionLocation = u"in Tindrel2021/08/31.Form1.PushButton7_Click ";
