@@ -45,17 +45,18 @@ void OutputTextStream::Append(TextView text) {
   }
 }
 
+void OutputTextStream::AppendBytes(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t count = std::min(bytes.size(), kBlockBytes - used_);
+    std::memcpy(buffer_.get() + used_, bytes.data(), count);
+    used_ += count;
+    bytes.remove_prefix(count);
+    if (used_ == kBlockBytes) Flush();
+  }
+}
+
 void OutputTextStream::AppendUtf8(TextView text) {
   std::string encoded;
-  const auto put = [&](std::string_view bytes) {
-    while (!bytes.empty()) {
-      const std::size_t count = std::min(bytes.size(), kBlockBytes - used_);
-      std::memcpy(buffer_.get() + used_, bytes.data(), count);
-      used_ += count;
-      bytes.remove_prefix(count);
-      if (used_ == kBlockBytes) Flush();
-    }
-  };
   if (held_surrogate_ != 0) {
     // A pair split between two writes is joined here.
     const char16_t pair[2] = {held_surrogate_, text.empty() ? char16_t(0) : text.front()};
@@ -63,7 +64,7 @@ void OutputTextStream::AppendUtf8(TextView text) {
     const bool joined = !text.empty() && pair[1] >= 0xDC00 && pair[1] <= 0xDFFF;
     AppendEncodedUtf8(TextView(pair, joined ? 2 : 1), encoded);
     if (joined) text.remove_prefix(1);
-    put(encoded);
+    AppendBytes(encoded);
   }
   if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) {
     held_surrogate_ = text.back();
@@ -90,7 +91,7 @@ void OutputTextStream::AppendUtf8(TextView text) {
     encoded.clear();
     AppendEncodedUtf8(text.substr(0, other), encoded);
     text.remove_prefix(other);
-    put(encoded);
+    AppendBytes(encoded);
   }
 }
 
@@ -98,7 +99,9 @@ void OutputTextStream::SettleSurrogate() {
   if (held_surrogate_ == 0) return;
   const char16_t lone = held_surrogate_;
   held_surrogate_ = 0;
-  Append(TextView(&lone, 1));
+  std::string encoded;
+  AppendEncodedUtf8(TextView(&lone, 1), encoded);
+  AppendBytes(encoded);
 }
 
 char OutputTextStream::EncodeOne(char16_t c) {

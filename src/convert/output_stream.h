@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "convert/xml_emit.h"
 #include "platform/encoding.h"
@@ -42,6 +43,7 @@ class OutputTextStream final : public XmlTextStream {
  private:
   void Append(TextView text);
   void AppendUtf8(TextView text);
+  void AppendBytes(std::string_view bytes);
   // Writes a high surrogate held back by the last write, which no low one followed.
   void SettleSurrogate();
   static char EncodeOne(char16_t c);
