@@ -23,15 +23,15 @@ for encoding in utf-8 windows-1252; do
   status=0
   /usr/bin/time -v timeout "$limit" "$cli" -q --pause 0 --no-tabs -o "$out" "$input" \
     >/dev/null 2>"$work/time.log" || status=$?
-  [ "$status" = 124 ] && status="hung (killed after ${limit}s)"
+  if [ "$status" = 124 ]; then status="hung (killed after ${limit}s)"; fi
   wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time.log" |
     awk -F: '{ t = 0; for (i = 1; i <= NF; i++) t = t * 60 + $i; print t }')
   cpu=$(awk -F': ' '/User time|System time/ { t += $2 } END { print t }' "$work/time.log")
   kib=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.log")
-  out_bytes=$(cat "$out"/*.xml 2>/dev/null | wc -c)
+  out_bytes=$(find "$out" -name '*.xml' -printf '%s\n' | awk '{ t += $1 } END { print t + 0 }')
   awk -v n="$encoding" -v b="$(stat -c %s "$input")" -v s="$wall" -v c="$cpu" -v k="$kib" \
     -v o="$out_bytes" -v st="$status" 'BEGIN {
     printf "%-14s %9.0f %8.1f %8.1f %9.0f %10.0f %s\n", n, b / 1e6, s, c, k * 1024 / 1e6, o / 1e6, st }'
-  grep -v '^\s' "$work/time.log" | grep -iv 'command being timed' | head -5 >&2 || true
+  grep -v '^\s' "$work/time.log" | head -5 >&2 || true
   rm -rf "$out"
 done
