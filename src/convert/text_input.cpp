@@ -193,13 +193,20 @@ void InputText::Decode(EncodingChoice choice, const Text& path) {
   const DetectedEncoding detected = DetectEncoding(bytes, choice);
   encoding_ = detected.encoding;
   const std::string_view body = bytes.substr(detected.bom_bytes);
-  const auto units_of = [](std::size_t count) {
+  if (encoding_ != TextEncoding::kWindows1252 && body.empty()) {
+    static constexpr char16_t kNoText[1] = {};
+    units_ = kNoText;
+    unit_count_ = 0;
+    chunk_count_ = 1;
+    return;
+  }
+  const auto chunks_of = [](std::size_t count) {
     return std::max<std::size_t>(1, (count + kChunkCharacters - 1) / kChunkCharacters);
   };
   switch (encoding_) {
     case TextEncoding::kWindows1252:
       offset_ = detected.bom_bytes;
-      if (offset_ > 0) chunk_count_ = units_of(body.size());
+      if (offset_ > 0) chunk_count_ = chunks_of(body.size());
       return;
     case TextEncoding::kUtf8: {
       if (choice == EncodingChoice::kUtf8) {
@@ -238,7 +245,7 @@ void InputText::Decode(EncodingChoice choice, const Text& path) {
       break;
     }
   }
-  chunk_count_ = units_of(unit_count_);
+  chunk_count_ = chunks_of(unit_count_);
 }
 
 InputText ReadFileToTextFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path,

@@ -367,6 +367,8 @@ TEST_F(ConversionRunTest, AskedForUtf8AnInvalidInputIsReportedAndWritesNothing) 
   dir_.WriteFile("out/bad.xml", "previous result");
   Input("bad.json", "{\"a\":1,\n\"b\xE9\":2}");
   Input("good.json", "{\"\xC3\xA9\":1}");
+  Input("empty.json", "");
+  Input("mark.json", "\xEF\xBB\xBF");
   Converter converter(view_, fs_, clock_, 0.0, EncodingChoice::kUtf8);
   converter.StartConverting();
   ASSERT_EQ(view_.reports.size(), 1u);
@@ -376,6 +378,8 @@ TEST_F(ConversionRunTest, AskedForUtf8AnInvalidInputIsReportedAndWritesNothing) 
                               u"in Tindrel2021/08/31.Main.ReadFileToStringFSO ", 116));
   EXPECT_EQ(dir_.ReadFile("out/bad.xml"), "previous result");
   EXPECT_EQ(dir_.ReadFile("out/good.xml"), Xml({"<\xC3\xA9>1</\xC3\xA9>"}));
+  EXPECT_EQ(dir_.ReadFile("out/empty.xml"), Xml({}));
+  EXPECT_EQ(dir_.ReadFile("out/mark.xml"), Xml({}));
 
   Converter windows(view_, fs_, clock_, 0.0, EncodingChoice::kWindows1252);
   windows.StartConverting();
