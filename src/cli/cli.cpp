@@ -9,6 +9,7 @@
 #include "filelist/file_list.h"
 #include "filelist/folder_scan.h"
 #include "platform/error_trap.h"
+#include "platform/native_name.h"
 
 #ifndef KORVALEN_VERSION
 #define KORVALEN_VERSION "unknown"
@@ -38,7 +39,7 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
   FileList list;
   ConsoleView view(options, list, out, err, environment.err_is_terminal);
   for (const std::string& path : options.paths) {
-    AddPath(TextFromUtf8Lossy(path), list, environment.fs, view);
+    AddPath(TextFromNativeName(path), list, environment.fs, view);
   }
   if (options.dry_run) {
     if (list.EntryCount() == 0) {
@@ -46,12 +47,14 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
       return kExitStopped;
     }
     for (int position = 1; position <= list.EntryCount(); ++position) {
-      out << Utf8FromText(list.EntryText(position)) << '\n';
+      // The names exactly as on disk, so the list can feed other programs.
+      out << NativeNameFromText(list.EntryText(position)) << '\n';
     }
     out.flush();
     return view.failures() > 0 ? kExitFailures : kExitOk;
   }
-  Converter converter(view, environment.fs, environment.clock, options.pause_seconds);
+  Converter converter(view, environment.fs, environment.clock, options.pause_seconds,
+                      options.encoding);
   converter.StartConverting();
   if (view.stopped()) return kExitStopped;
   return view.failures() > 0 ? kExitFailures : kExitOk;

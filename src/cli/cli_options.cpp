@@ -20,7 +20,7 @@ constexpr KnownOption kOptions[] = {
     {'a', "array-tag", Takes::kValue},  {0, "no-tabs", Takes::kNothing},
     {0, "pause", Takes::kValue},        {'n', "dry-run", Takes::kNothing},
     {'q', "quiet", Takes::kNothing},    {'h', "help", Takes::kNothing},
-    {0, "version", Takes::kNothing},
+    {0, "version", Takes::kNothing},    {0, "encoding", Takes::kValue},
 };
 
 const KnownOption* FindShort(char name) {
@@ -62,6 +62,16 @@ std::optional<std::string> Apply(const KnownOption& known, const std::string& va
     const std::optional<double> seconds = ParseSeconds(value);
     if (!seconds) return "invalid number of seconds for --pause: '" + value + "'";
     options.pause_seconds = *seconds;
+  } else if (name == "encoding") {
+    if (value == "auto") {
+      options.encoding = EncodingChoice::kAuto;
+    } else if (value == "utf-8") {
+      options.encoding = EncodingChoice::kUtf8;
+    } else if (value == "windows-1252") {
+      options.encoding = EncodingChoice::kWindows1252;
+    } else {
+      return "invalid encoding '" + value + "' (auto, utf-8 or windows-1252)";
+    }
   } else if (name == "dry-run") {
     options.dry_run = true;
   } else if (name == "quiet") {
@@ -148,6 +158,10 @@ Convert JSON files to XML files, one XML file per JSON file.
   -a, --array-tag NAME  element name for JSON array members (default row)
       --no-tabs         no TAB indentation (default: indent)
       --pause SECONDS   wait before each file as the window does (default 0)
+      --encoding ENC    how inputs are read: auto (default: a byte order mark
+                        or valid UTF-8 means Unicode, else Windows-1252), utf-8
+                        (an input that is not UTF-8 fails and writes nothing) or
+                        windows-1252
   -n, --dry-run         print the files that would be converted, one per line,
                         in order, and stop
   -q, --quiet           print only failures

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/encoding.h"
+
 namespace korvalen::cli {
 
 struct CliOptions {
@@ -18,6 +20,7 @@ struct CliOptions {
   double pause_seconds = 0.0;
   bool dry_run = false;
   bool quiet = false;
+  EncodingChoice encoding = EncodingChoice::kAuto;
 };
 
 struct ShowHelp {};

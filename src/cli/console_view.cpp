@@ -1,5 +1,7 @@
 #include "cli/console_view.h"
 
+#include "platform/native_name.h"
+
 namespace korvalen::cli {
 namespace {
 
@@ -34,7 +36,7 @@ ConsoleView::ConsoleView(const CliOptions& options, FileList& list, std::ostream
       err_is_terminal_(err_is_terminal),
       quiet_(options.quiet),
       save_to_folder_(options.output_dir.has_value()),
-      output_dir_(TextFromUtf8Lossy(options.output_dir.value_or(""))),
+      output_dir_(TextFromNativeName(options.output_dir.value_or(""))),
       root_tag_(TextFromUtf8Lossy(options.root_tag)),
       array_tag_(TextFromUtf8Lossy(options.array_tag)),
       tabs_(options.tabs) {}

@@ -51,8 +51,9 @@ Text OutputPathFor(ConversionView& view, const Text& input_path, PathStyle style
   return name;
 }
 
-Converter::Converter(ConversionView& view, FileSystem& fs, Clock& clock, double pause_seconds)
-    : view_(view), fs_(fs), clock_(clock), pause_seconds_(pause_seconds) {}
+Converter::Converter(ConversionView& view, FileSystem& fs, Clock& clock, double pause_seconds,
+                     EncodingChoice encoding)
+    : view_(view), fs_(fs), clock_(clock), pause_seconds_(pause_seconds), encoding_(encoding) {}
 
 void Converter::StartConverting() {
   if (busy_) return;
@@ -133,9 +134,10 @@ void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root
   // The chunks were cut for reading only: the text is converted as one, so a value that
   // crosses a cut stays whole.
   InputText input;
-  trap.Step(kLabelReadInput, [&] { input = ReadFileToTextFSO(fs_, view_, input_path); });
+  trap.Step(kLabelReadInput, [&] { input = ReadFileToTextFSO(fs_, view_, input_path, encoding_); });
+  if (input.refused()) return;
 
-  OutputTextStream out;
+  OutputTextStream out(input.encoding());
   trap.Step(kLabelCreateOutput, [&] { out.Create(fs_, output_path); });
   trap.Step(kLabelProlog, [&] { WriteXmlProlog(out, root_tag, trap); });
 
@@ -151,8 +153,8 @@ void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root
   };
   show_share(1);
   std::size_t next_cut = kChunkCharacters;
-  const auto after_value = [&](std::int32_t reader_position) -> std::int32_t {
-    constexpr std::int32_t kNever = std::numeric_limits<std::int32_t>::max();
+  const auto after_value = [&](std::int64_t reader_position) -> std::int64_t {
+    constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
     const std::size_t consumed = reader_position > 0 ? std::size_t(reader_position) - 1 : 0;
     if (next_cut >= chunk_count * kChunkCharacters) return kNever;
     if (consumed >= next_cut) {
@@ -161,10 +163,12 @@ void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root
       show_share(cuts_passed + 1);
     }
     // The position at which the reader will have consumed up to the next cut.
-    return static_cast<std::int32_t>(std::min<std::size_t>(next_cut + 1, kNever));
+    return static_cast<std::int64_t>(std::min<std::size_t>(next_cut + 1, kNever));
   };
-  trap.Step(kLabelConvertText,
-            [&] { ConvertTextChunk(out, state, options, input.view(), trap, after_value); });
+  trap.Step(kLabelConvertText, [&] {
+    input.WithText(
+        [&](auto text) { ConvertTextChunk(out, state, options, text, trap, after_value); });
+  });
 
   trap.Step(kLabelEpilog, [&] { WriteXmlEpilog(out, root_tag, trap); });
   trap.Step(kLabelCloseOutput, [&] { out.Close(); });

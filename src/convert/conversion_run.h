@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/encoding.h"
 #include "platform/file_system.h"
 #include "platform/path_style.h"
 #include "platform/text.h"
@@ -64,7 +65,8 @@ inline constexpr double kPauseBeforeEachFile = 0.5;
 //   118 progress value: share of files     120 progress caption "Processing: " + name
 //   122 process pending events             124 pause before the file
 //   126 output path                        128 refuse an output that is the input itself
-//   130 read the input                     132 create the output file
+//   130 read the input (a refused text ends the file here; nothing is written)
+//                                          132 create the output file
 //   134 prolog                             136 process pending events (per 65,536 characters)
 //   138 progress value: share of the file  140 convert the file's text
 //   142 epilog                             144 close (commit) the output file
@@ -109,8 +111,10 @@ Text OutputPathFor(ConversionView& view, const Text& input_path,
 // Held by the main window for its lifetime; PushButton7_Click calls StartConverting.
 class Converter {
  public:
+  // `encoding` selects how inputs are decoded (encoding.h); the window uses kAuto.
   Converter(ConversionView& view, FileSystem& fs, Clock& clock,
-            double pause_seconds = kPauseBeforeEachFile);
+            double pause_seconds = kPauseBeforeEachFile,
+            EncodingChoice encoding = EncodingChoice::kAuto);
 
   // Converts every entry of the list. Does nothing while a run is going (an event processed
   // during a run may click Start Converting again). ShutdownRequested passes through.
@@ -125,6 +129,7 @@ class Converter {
   FileSystem& fs_;
   Clock& clock_;
   double pause_seconds_;
+  EncodingChoice encoding_;
   bool busy_ = false;
 };
 

@@ -1,13 +1,16 @@
-// The output text stream of one XML file: Windows-1252 text, CR LF line ends, written to the
-// file system in large blocks and committed over the target only when the whole file is written.
+// The output text stream of one XML file: text in the encoding its input was read in (UTF-8 for
+// UTF-8 and UTF-16 input, else Windows-1252), CR LF line ends, written to the file system in
+// large blocks and committed over the target only when the whole file is written.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "convert/xml_emit.h"
+#include "platform/encoding.h"
 #include "platform/file_system.h"
 #include "platform/runtime_error.h"
 #include "platform/text.h"
@@ -18,7 +21,10 @@ class OutputTextStream final : public XmlTextStream {
  public:
   static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
-  OutputTextStream() = default;
+  // An unpaired surrogate (a "\\u" escape can make one) is written as "?" in Windows-1252 and as
+  // U+FFFD in UTF-8.
+  explicit OutputTextStream(TextEncoding input_encoding = TextEncoding::kWindows1252)
+      : utf8_(input_encoding != TextEncoding::kWindows1252) {}
 
   // Creates the output file. On failure the error is thrown, and every later Write, WriteLine
   // and Close throws it again: the file never came into being.
@@ -36,10 +42,16 @@ class OutputTextStream final : public XmlTextStream {
 
  private:
   void Append(TextView text);
+  void AppendUtf8(TextView text);
+  void AppendBytes(std::string_view bytes);
+  // Writes a high surrogate held back by the last write, which no low one followed.
+  void SettleSurrogate();
   static char EncodeOne(char16_t c);
   void Flush();
   [[noreturn]] void ThrowNotOpen() const;
 
+  bool utf8_;
+  char16_t held_surrogate_ = 0;  // a pair's first half, when a write ended with it
   std::unique_ptr<OutputFile> file_;
   Text path_;
   std::optional<RuntimeError> create_error_;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/native_name.h"
 #include "platform/runtime_error.h"
 
 namespace korvalen {
@@ -159,7 +160,7 @@ Text GetDesktopFolder(const DesktopLookup& lookup, PathStyle style) {
           StandardDescription(kInvalidArgument) + u": the desktop folder cannot be named");
   }
   while (desktop->size() > 1 && desktop->back() == '/') desktop->pop_back();
-  Text folder = TextFromUtf8Lossy(*desktop);
+  Text folder = TextFromNativeName(*desktop);
   if (folder != u"/") folder.push_back(Separator(style));
   return folder;
 }

@@ -28,12 +28,12 @@ auto AsRuntimeError(Call&& call) -> decltype(call()) {
 // The tree reader takes 16-bit text: bytes are decoded from the value's start on, only for
 // this rare oversized value, and dropped once it is read. The tree reader looks only forward,
 // so reading the rest from its first character gives the same value and end.
-std::optional<json::JsonValue> ReadTree(std::u16string_view text, std::int32_t& position) {
+std::optional<json::JsonValue> ReadTree(std::u16string_view text, std::int64_t& position) {
   return json::ReadJson(text, position);
 }
-std::optional<json::JsonValue> ReadTree(std::string_view bytes, std::int32_t& position) {
+std::optional<json::JsonValue> ReadTree(std::string_view bytes, std::int64_t& position) {
   const Text rest = DecodeWindows1252(bytes.substr(static_cast<std::size_t>(position - 1)));
-  std::int32_t rest_position = 1;
+  std::int64_t rest_position = 1;
   std::optional<json::JsonValue> value;
   try {
     value = json::ReadJson(rest, rest_position);
@@ -50,12 +50,12 @@ void ConvertUnits(XmlTextStream& out, XmlEmitState& state, const XmlOptions& opt
                   std::basic_string_view<CharT> text, ErrorTrap& trap,
                   const AfterValue& after_value, std::size_t text_limit) {
   state.Depth = 0;
-  std::int32_t position = 1;
+  std::int64_t position = 1;
   XmlSegmentScanner scanner(out, state, options, trap);
   json::BasicCompactJsonReader<CharT> reader(text_limit);
   std::u16string compact;
-  std::int32_t notify_from = 0;
-  const auto notify = [&](std::int32_t reached) {
+  std::int64_t notify_from = 0;
+  const auto notify = [&](std::int64_t reached) {
     if (after_value && reached >= notify_from) notify_from = after_value(reached);
   };
   SimpleMemberPath<CharT> simple_member(state, options);
@@ -76,7 +76,7 @@ void ConvertUnits(XmlTextStream& out, XmlEmitState& state, const XmlOptions& opt
       continue;  // it always moves on
     }
     simple_member.Settle();  // the general path writes to the stream and reads TagStack
-    const std::int32_t start = position;
+    const std::int64_t start = position;
     // The compact reader writes each value's text without building its tree; a value too
     // large for it takes the tree path, which alone reproduces the builders' size failures.
     json::CompactRead read = json::CompactRead::kNothing;

@@ -44,7 +44,7 @@ struct XmlOptions {
 // conversion run gives each file a fresh one.
 struct XmlEmitState {
   std::vector<Text> TagStack;
-  std::int32_t Depth = 0;
+  std::int64_t Depth = 0;
   bool InOpenArray = false;
 };
 
@@ -88,7 +88,7 @@ void WriteXmlEpilog(XmlTextStream& out, TextView root_tag, ErrorTrap& trap);
 // Runs after a value with the reader's position, so the caller can process pending events and
 // move its progress bar; returns the position from which it wants to run again (0: after the
 // next value), which spares a call per value to a caller that acts only now and then.
-using AfterValue = std::function<std::int32_t(std::int32_t position)>;
+using AfterValue = std::function<std::int64_t(std::int64_t position)>;
 
 // The document loop over one chunk: every value the reader hands over is written as compact
 // JSON and scanned; `after_value` may be empty. A value whose compact text passes `text_limit`

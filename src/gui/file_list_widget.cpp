@@ -12,6 +12,7 @@
 
 #include "gui/key_codes.h"
 #include "gui/qt_text.h"
+#include "platform/native_name.h"
 
 namespace korvalen {
 
@@ -27,7 +28,15 @@ std::vector<Text> LocalFilePaths(const QMimeData* data) {
   std::vector<Text> paths;
   if (data == nullptr) return paths;
   for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) paths.push_back(ToText(url.toLocalFile()));
+    if (!url.isLocalFile()) continue;
+    if (!url.host().isEmpty()) {
+      paths.push_back(ToText(url.toLocalFile()));
+      continue;
+    }
+    // toLocalFile decodes the path's bytes as UTF-8 and loses the others; its encoded form
+    // keeps every byte of the name.
+    paths.push_back(
+        PathFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
   }
   return paths;
 }
@@ -75,13 +84,13 @@ void FileListWidget::Rebuild() {
 // The list's own changes never come back as a user's selection.
 void FileListWidget::EntryAdded(int position) {
   const QSignalBlocker blocker(this);
-  auto* item = new QTreeWidgetItem({ToQString(list_->EntryText(position))});
+  auto* item = new QTreeWidgetItem({ToQString(DisplayName(list_->EntryText(position)))});
   insertTopLevelItem(position - 1, item);
 }
 
 void FileListWidget::EntryChanged(int position) {
   if (QTreeWidgetItem* item = topLevelItem(position - 1)) {
-    item->setText(0, ToQString(list_->EntryText(position)));
+    item->setText(0, ToQString(DisplayName(list_->EntryText(position))));
   }
 }
 

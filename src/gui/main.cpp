@@ -24,7 +24,7 @@ namespace {
 std::vector<korvalen::Text> TestDropPaths() {
   const QString paths = qEnvironmentVariable("KORVALEN_TEST_DROP");
   if (paths.isEmpty()) return {};
-  return korvalen::ToTexts(paths.split(QDir::listSeparator(), Qt::SkipEmptyParts));
+  return korvalen::PathsFromQt(paths.split(QDir::listSeparator(), Qt::SkipEmptyParts));
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
       korvalen::MainFormServices{korvalen::PosixFileSystem(), settings, file_dialog, folder_browser,
                                  shell, korvalen::SystemClock(), korvalen::SystemRandom(),
                                  korvalen::SystemDesktopLookup(),
-                                 korvalen::ToText(QApplication::applicationDirPath())});
+                                 korvalen::PathFromQt(QApplication::applicationDirPath())});
   messages.SetParent(&session.window());
   file_dialog.SetParent(&session.window());
   folder_browser.SetParent(&session.window());

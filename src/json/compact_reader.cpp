@@ -58,9 +58,9 @@ bool StartsWith(std::basic_string_view<CharT> text, std::string_view ascii) {
 
 template <class CharT>
 CompactRead BasicCompactJsonReader<CharT>::Read(std::basic_string_view<CharT> text,
-                                                std::int32_t& position, std::u16string& out) {
+                                                std::int64_t& position, std::u16string& out) {
   text_ = text;
-  length_ = static_cast<std::int32_t>(text.size());
+  length_ = static_cast<std::int64_t>(text.size());
   pos_ = position;
   out_ = &out;
   out.clear();
@@ -185,7 +185,7 @@ bool BasicCompactJsonReader<CharT>::ContinueArray() {
       Open(c == u'[', mark, false);
       return false;
     }
-    const std::int32_t start = pos_;
+    const std::int64_t start = pos_;
     const bool read = WriteScalar(c);
     if (read) {
       ++Top().count;
@@ -285,7 +285,7 @@ void BasicCompactJsonReader<CharT>::WriteString() {
       return;
     } else {
       // Ordinary characters: runs the writer copies go over whole.
-      std::int32_t end = pos_;
+      std::int64_t end = pos_;
       while (end <= length_) {
         const CharT next = text_[static_cast<std::size_t>(end - 1)];
         const int code = lexis::Code(next);
@@ -314,7 +314,7 @@ void BasicCompactJsonReader<CharT>::WriteString() {
 template <class CharT>
 bool BasicCompactJsonReader<CharT>::WriteNumber() {
   SkipBlanks();
-  const std::int32_t start = pos_;
+  const std::int64_t start = pos_;
   while (Within()) {
     if (!lexis::IsNumberCharacter(lexis::Code(text_[static_cast<std::size_t>(pos_ - 1)]))) {
       const std::basic_string_view<CharT> number =

@@ -35,7 +35,7 @@ class BasicCompactJsonReader {
 
   // Reads from the 1-based `position` and advances it like ReadJson; `out` is replaced.
   // Leaves ReadJson's account of problems untouched.
-  CompactRead Read(std::basic_string_view<CharT> text, std::int32_t& position, std::u16string& out);
+  CompactRead Read(std::basic_string_view<CharT> text, std::int64_t& position, std::u16string& out);
 
  private:
   struct KeyHash {
@@ -49,7 +49,7 @@ class BasicCompactJsonReader {
   struct Frame {
     bool object = false;
     std::size_t mark;            // length of the output before this container's member began
-    std::int32_t count = 0;      // members or elements written
+    std::int64_t count = 0;      // members or elements written
     bool dropped = false;        // its key is already in the parent: its text will be taken back
     std::size_t keys_begin = 0;  // where its keys (and its children's) start in keys_
     std::size_t key_spans_begin = 0;  // this object's keys in key_spans_
@@ -87,8 +87,8 @@ class BasicCompactJsonReader {
 
   std::size_t text_limit_;
   std::basic_string_view<CharT> text_;
-  std::int32_t length_ = 0;
-  std::int32_t pos_ = 0;
+  std::int64_t length_ = 0;
+  std::int64_t pos_ = 0;
   std::u16string* out_ = nullptr;
   bool pending_ = false;    // a failure ends every enclosing container
   bool too_large_ = false;  // text past the limit was written, even if later taken back

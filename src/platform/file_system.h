@@ -67,8 +67,7 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   virtual int Attributes(const Text& path) = 0;
-  // The entries of a folder without "." and "..", in the order the system returns them;
-  // names that are not valid UTF-8 are left out, since they cannot be reached.
+  // The entries of a folder without "." and "..", in the order the system returns them.
   virtual std::vector<DirectoryEntry> List(const Text& folder) = 0;
   // True for an existing regular file this user can open for reading; never blocks or throws.
   virtual bool CanOpenForReading(const Text& path) = 0;

@@ -1,4 +1,5 @@
-// The machine's file system through POSIX calls; paths are Text, UTF-8 on disk.
+// The machine's file system through POSIX calls; paths are Text, their bytes on disk kept exactly
+// (native_name.h).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/native_name.h"
 #include "platform/posix_output.h"
 #include "platform/runtime_error.h"
 
@@ -72,7 +74,7 @@ bool IsDirectory(const std::string& native) {
 // Checks the path text before it reaches a system call.
 std::string NativeOf(const Text& path) {
   if (path.empty()) Raise(kPathNotFound, StandardDescription(kPathNotFound) + u": empty path");
-  std::string native = Utf8FromText(path);
+  std::string native = NativeNameFromText(path);
   if (native.find('\0') != std::string::npos) {
     Raise(kPathNotFound, Described(kPathNotFound, path) + u" (the name holds a NUL character)");
   }
@@ -298,15 +300,13 @@ class PosixFileSystemImpl final : public FileSystem {
       if (entry == nullptr) break;
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
-      std::optional<Text> text = TextFromUtf8(name);
-      if (!text) continue;
       struct stat own;
       if (fstatat(dir_fd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
       struct stat target;
       const bool reachable =
           S_ISLNK(own.st_mode) && fstatat(dir_fd, entry->d_name, &target, 0) == 0;
-      entries.push_back(
-          {std::move(*text), AttributesOf(own, reachable ? &target : nullptr, name[0] == '.')});
+      entries.push_back({TextFromNativeName(name),
+                         AttributesOf(own, reachable ? &target : nullptr, name[0] == '.')});
     }
     const int error = errno;
     closedir(dir);
@@ -317,7 +317,7 @@ class PosixFileSystemImpl final : public FileSystem {
   bool CanOpenForReading(const Text& path) override {
     opened_.Forget();
     if (path.empty()) return false;
-    std::string native = Utf8FromText(path);
+    std::string native = NativeNameFromText(path);
     struct stat info;
     if (native.find('\0') != std::string::npos || stat(native.c_str(), &info) != 0 ||
         !S_ISREG(info.st_mode)) {
@@ -339,7 +339,7 @@ class PosixFileSystemImpl final : public FileSystem {
   std::optional<FileIdentity> Identity(const Text& path) override {
     if (path.empty()) return std::nullopt;
     struct stat info;
-    if (stat(Utf8FromText(path).c_str(), &info) != 0) return std::nullopt;
+    if (stat(NativeNameFromText(path).c_str(), &info) != 0) return std::nullopt;
     return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
                         static_cast<std::uint64_t>(info.st_ino)};
   }

@@ -58,5 +58,44 @@ TEST(CliProgramTest, ExitStatusTellsFailuresFromNothingToDo) {
   EXPECT_EQ(empty.out, "No files added.\n");
 }
 
+TEST(CliProgramTest, ANameThatIsNotUtf8IsConvertedByteForByte) {
+  TempDir dir;
+  dir.WriteFile("in/caf\xE9 \xFF.json", "{\"k\":1}");
+  const std::string expected = "<?xml version=\"1.0\"?>\r\n<XML>\r\n\t<k>1</k>\r\n</XML>\r\n";
+
+  Outcome listed = RunProgram(dir, "-n in \"$(printf 'in/caf\\351 \\377.json')\"");
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.out, "in/caf\xE9 \xFF.json\nin/caf\xE9 \xFF.json\n");
+
+  dir.MakeFolder("out");
+  Outcome named = RunProgram(dir, "-q -o out \"$(printf 'in/caf\\351 \\377.json')\"");
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(dir.ReadFile("out/caf\xE9 \xFF.xml"), expected);
+
+  Outcome scanned = RunProgram(dir, "-q in");
+  EXPECT_EQ(scanned.status, 0) << scanned.err;
+  EXPECT_EQ(dir.ReadFile("in/caf\xE9 \xFF.xml"), expected);
+}
+
+TEST(CliProgramTest, EncodingUtf8RefusesAnInputThatIsNotUtf8) {
+  TempDir dir;
+  dir.WriteFile("in/bad.json", "{\"a\":1,\n\"caf\xE9\":2}");
+  dir.WriteFile("in/bad.xml", "previous result");
+  Outcome refused = RunProgram(dir, "-q --encoding utf-8 in/bad.json");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("in/bad.json is not UTF-8 (line 2, column 5: byte 0xE9)"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(dir.ReadFile("in/bad.xml"), "previous result");
+
+  EXPECT_EQ(RunProgram(dir, "-q --encoding=windows-1252 in/bad.json").status, 0);
+  EXPECT_EQ(
+      dir.ReadFile("in/bad.xml"),
+      "<?xml version=\"1.0\"?>\r\n<XML>\r\n\t<a>1</a>\r\n\t<caf\xE9>2</caf\xE9>\r\n</XML>\r\n");
+  const Outcome unknown = RunProgram(dir, "--encoding latin1 in/bad.json");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("invalid encoding 'latin1'"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace korvalen

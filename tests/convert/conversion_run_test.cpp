@@ -324,5 +324,68 @@ TEST_F(ConversionRunTest, WritesWindows1252AndQuestionMarksForTheRest) {
   EXPECT_EQ(dir_.ReadFile("out/cafe.xml"), Xml({"<caf\xE9>caf\\u00E9</caf\xE9>"}, "Ra\xEFz?"));
 }
 
+TEST_F(ConversionRunTest, WritesEachInputInTheEncodingItWasReadIn) {
+  const auto utf16 = [](bool big_endian, std::u16string_view text) {
+    std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t c : text) {
+      const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+      bytes += big_endian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string line;  // between the root tags
+  } cases[] = {
+      {"utf8", "{\"Zo\xC3\xAB\":\"Zo\xC3\xAB \xE2\x82\xAC\"}",
+       "<Zo\xC3\xAB>Zo\\u00EB \\u20AC</Zo\xC3\xAB>"},
+      {"bom", "\xEF\xBB\xBF{\"name\":1}", "<name>1</name>"},
+      {"bom and Windows-1252 bytes", "\xEF\xBB\xBF{\"n\xE9\":1}",
+       "<n\xEF\xBF\xBD>1</n\xEF\xBF\xBD>"},
+      {"windows1252", "{\"caf\xE9\":\"\x80\"}", "<caf\xE9>\\u20AC</caf\xE9>"},
+      {"ascii with escapes", "{\"k\":\"\\u00e9\\ud800\"}", "<k>\\u00E9\\uD800</k>"},
+      {"utf16le", utf16(false, u"{\"\u00E9\U0001F600\":\"\u00E9\"}"),
+       "<\xC3\xA9\xF0\x9F\x98\x80>\\u00E9</\xC3\xA9\xF0\x9F\x98\x80>"},
+      {"utf16be with a lone surrogate in a key", utf16(true, u"{\"a\xD800\":1}"),
+       "<a\xEF\xBF\xBD>1</a\xEF\xBF\xBD>"},
+  };
+  for (const Case& c : cases) Input(std::string(c.name) + ".json", c.input);
+  view_.text2 = u"R\u00E9";
+  converter_.StartConverting();
+  EXPECT_TRUE(view_.reports.empty());
+  for (const Case& c : cases) {
+    const bool unicode =
+        c.name != std::string("windows1252") && c.name != std::string("ascii with escapes");
+    EXPECT_EQ(dir_.ReadFile("out/" + std::string(c.name) + ".xml"),
+              Xml({c.line}, unicode ? "R\xC3\xA9" : "R\xE9"))
+        << c.name;
+  }
+}
+
+TEST_F(ConversionRunTest, AskedForUtf8AnInvalidInputIsReportedAndWritesNothing) {
+  dir_.WriteFile("out/bad.xml", "previous result");
+  Input("bad.json", "{\"a\":1,\n\"b\xE9\":2}");
+  Input("good.json", "{\"\xC3\xA9\":1}");
+  Input("empty.json", "");
+  Input("mark.json", "\xEF\xBB\xBF");
+  Converter converter(view_, fs_, clock_, 0.0, EncodingChoice::kUtf8);
+  converter.StartConverting();
+  ASSERT_EQ(view_.reports.size(), 1u);
+  EXPECT_EQ(view_.reports[0],
+            FormatErrorReport(RuntimeError{321, u"Invalid file format: " + view_.entries[0] +
+                                                    u" is not UTF-8 (line 2, column 3: byte 0xE9)"},
+                              u"in Tindrel2021/08/31.Main.ReadFileToStringFSO ", 116));
+  EXPECT_EQ(dir_.ReadFile("out/bad.xml"), "previous result");
+  EXPECT_EQ(dir_.ReadFile("out/good.xml"), Xml({"<\xC3\xA9>1</\xC3\xA9>"}));
+  EXPECT_EQ(dir_.ReadFile("out/empty.xml"), Xml({}));
+  EXPECT_EQ(dir_.ReadFile("out/mark.xml"), Xml({}));
+
+  Converter windows(view_, fs_, clock_, 0.0, EncodingChoice::kWindows1252);
+  windows.StartConverting();
+  EXPECT_EQ(dir_.ReadFile("out/good.xml"), Xml({"<\xC3\xA9>1</\xC3\xA9>"}));
+  EXPECT_EQ(dir_.ReadFile("out/bad.xml"), Xml({"<a>1</a>", "<b\xE9>2</b\xE9>"}));
+}
+
 }  // namespace
 }  // namespace korvalen

@@ -107,20 +107,22 @@ TEST_F(FolderScanTest, AdmitsOnlyTheFilesTheRulesAllow) {
   dir.WriteFile("Data/notes.txt", "");
   dir.MakeFolder("Data/folder.json");
   ASSERT_EQ(mkfifo(dir.Native("Data/pipe.json").c_str(), 0644), 0);
-  dir.WriteFile("Data/bad\xff.json", "{}");  // not UTF-8: unreachable
+  dir.WriteFile("Data/bad\xff.json", "{}");  // not UTF-8: kept byte for byte
   ASSERT_EQ(symlink(dir.Native("Data/plain.json").c_str(), dir.Native("Data/link.json").c_str()),
             0);
   dir.WriteFile("Data/.cache/dot.json", "{}");  // a hidden folder (18) is scanned
   dir.WriteFile("Data/what?/q.json", "{}");
   dir.WriteFile("Data/del\x7f/d.json", "{}");
   dir.WriteFile("Data/\xc4\x80/x.json", "{}");  // U+0100, outside the code page
+  dir.WriteFile("Data/raw\xff/r.json", "{}");   // a byte that is no character: outside too
 
   ASSERT_EQ(PosixFileSystem().Attributes(read_only), 35);
   const FolderList folders = Collect("Data", true, PosixFileSystem());
   EXPECT_EQ(folders, (FolderList{F("Data"), F("Data/.cache"), F("Data/folder.json")}));
   AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
-  EXPECT_EQ(Texts(list), (std::vector<Text>{P("Data/.readonly.json"), P("Data/link.json"),
-                                            P("Data/plain.json"), P("Data/.cache/dot.json")}));
+  EXPECT_EQ(Texts(list), (std::vector<Text>{P("Data/.readonly.json"), P("Data/bad\xff.json"),
+                                            P("Data/link.json"), P("Data/plain.json"),
+                                            P("Data/.cache/dot.json")}));
 }
 
 TEST_F(FolderScanTest, FilesComeInOneOrderEverywhereAndMatchWithoutRegardToCase) {

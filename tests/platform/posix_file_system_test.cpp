@@ -98,13 +98,28 @@ TEST_F(PosixFileSystemTest, MissingPathsAreFileNotFoundOrPathNotFound) {
   }
 }
 
-TEST_F(PosixFileSystemTest, ListLeavesOutNamesThatAreNotUtf8) {
+TEST_F(PosixFileSystemTest, NamesThatAreNotUtf8AreListedAndReachedByteForByte) {
   dir_.WriteFile("good.json", "");
-  dir_.WriteFile("bad\xff.json", "");
-  ASSERT_TRUE(dir_.Exists("bad\xff.json"));
-  const std::vector<DirectoryEntry> entries = fs_.List(dir_.path());
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].name, u"good.json");
+  dir_.WriteFile("bad\xff\xc3.json", "abc");
+  ASSERT_TRUE(dir_.Exists("bad\xff\xc3.json"));
+  std::vector<DirectoryEntry> entries = fs_.List(dir_.path());
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  ASSERT_EQ(entries.size(), 2u);
+  const Text bad = u"bad\xDCFF\xDCC3.json";
+  EXPECT_EQ(entries[0].name, bad);
+  EXPECT_EQ(entries[1].name, u"good.json");
+
+  const Text path = dir_.path() + u"/" + bad;
+  EXPECT_EQ(fs_.Attributes(path) & kAttrArchive, kAttrArchive);
+  EXPECT_TRUE(fs_.CanOpenForReading(path));
+  EXPECT_TRUE(fs_.Identity(path).has_value());
+  char buffer[8];
+  EXPECT_EQ(fs_.OpenInput(path)->Read(buffer, sizeof buffer), 3u);
+  auto out = fs_.CreateOutput(dir_.path() + u"/out\xDCFF.xml");
+  out->Write("x");
+  out->Commit();
+  EXPECT_TRUE(dir_.Exists("out\xff.xml"));
 }
 
 TEST_F(PosixFileSystemTest, OnlyRegularFilesCanBeOpenedAndPipesNeverBlock) {

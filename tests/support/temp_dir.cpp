@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/native_name.h"
+
 namespace korvalen {
 namespace fs = std::filesystem;
 
@@ -39,20 +41,20 @@ TempDir::~TempDir() {
   fs::remove_all(native_, error);
 }
 
-Text TempDir::path() const { return TextFromUtf8Lossy(native_); }
+Text TempDir::path() const { return TextFromNativeName(native_); }
 
 std::string TempDir::Native(std::string_view relative) const {
   return relative.empty() ? native_ : native_ + "/" + std::string(relative);
 }
 
-Text TempDir::Path(std::string_view relative) const { return TextFromUtf8Lossy(Native(relative)); }
+Text TempDir::Path(std::string_view relative) const { return TextFromNativeName(Native(relative)); }
 
 Text TempDir::WriteFile(std::string_view relative, std::string_view bytes) const {
   const std::string target = Native(relative);
   std::error_code error;
   fs::create_directories(fs::path(target).parent_path(), error);
   WriteBytes(target, bytes);
-  return TextFromUtf8Lossy(target);
+  return TextFromNativeName(target);
 }
 
 Text TempDir::MakeFolder(std::string_view relative) const {
@@ -60,7 +62,7 @@ Text TempDir::MakeFolder(std::string_view relative) const {
   std::error_code error;
   fs::create_directories(target, error);
   EXPECT_FALSE(error) << "cannot create " << target << ": " << error.message();
-  return TextFromUtf8Lossy(target);
+  return TextFromNativeName(target);
 }
 
 std::string TempDir::ReadFile(std::string_view relative) const {
