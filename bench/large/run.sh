@@ -4,6 +4,15 @@
 # Usage: bench/large/run.sh [WORK_FOLDER]   (default /tmp/korvalen-large)
 # Environment: KORVALEN_LARGE_MIB (input size, default 3072), KORVALEN_CLI (a binary to measure),
 #              KORVALEN_LARGE_TIMEOUT (seconds before a run counts as hung, default 900).
+#
+# Seen on 2026-12-13, 2-core VM under a load of about 18 (so wall time is mostly waiting; CPU time
+# is the figure to compare), inputs of 3,204 MB (UTF-8) and 3,209 MB (Windows-1252):
+#   this build  utf-8         cpu 75.3 s  peak 6,262 MB  output 4,335 MB, all 11,015,925 records
+#   this build  windows-1252  cpu 48.3 s  peak 3,139 MB  output 4,449 MB, all 11,304,300 records
+#   367c754     windows-1252  cpu  5.7 s  peak 3,138 MB  output 81 bytes (the first record only),
+#                             exit status 0 and "Done.": the 32-bit positions lost the rest
+#   367c754     utf-8         cpu  7.6 s  peak 3,208 MB  output under 1 MB, exit status 0
+# A UTF-8 input is decoded in place in a buffer of its size plus its length in 16-bit units.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 work=${1:-/tmp/korvalen-large}
