@@ -1,5 +1,8 @@
 #include "cli/cli.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <variant>
 
 #include "cli/cli_options.h"
@@ -33,6 +36,17 @@ void AddPath(const Text& path, FileList& list, FileSystem& fs, ConsoleView& view
   trap.Step(110, [&] { AddFilesOfFolders(list, fs, folders, u"*.json"); });
 }
 
+// What went to standard output must have arrived: a full disk or /dev/full is a failure.
+bool Flushed(std::ostream& out, ConsoleView& view) {
+  errno = 0;
+  out.flush();
+  if (out) return true;
+  const int error = errno;
+  view.ShowProgramError(std::string("cannot write to standard output") +
+                        (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+  return false;
+}
+
 int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
             const Environment& environment) {
   FileList list;
@@ -48,13 +62,15 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
     for (int position = 1; position <= list.EntryCount(); ++position) {
       out << Utf8FromText(list.EntryText(position)) << '\n';
     }
-    out.flush();
-    return view.failures() > 0 ? kExitFailures : kExitOk;
+    const bool written = Flushed(out, view);
+    return view.failures() > 0 || !written ? kExitFailures : kExitOk;
   }
   Converter converter(view, environment.fs, environment.clock, options.pause_seconds);
   converter.StartConverting();
   if (view.stopped()) return kExitStopped;
-  return view.failures() > 0 ? kExitFailures : kExitOk;
+  view.ShowSummary();
+  const bool written = Flushed(out, view);
+  return view.failures() > 0 || !written ? kExitFailures : kExitOk;
 }
 
 }  // namespace

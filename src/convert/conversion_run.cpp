@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "convert/text_input.h"
 #include "convert/xml_emit.h"
 #include "platform/error_trap.h"
+#include "platform/folding_reporter.h"
 #include "platform/runtime_error.h"
 
 namespace korvalen {
@@ -34,6 +36,18 @@ class BusyScope {
  private:
   bool& busy_;
 };
+
+// "the JSON was repaired: Missing '}' at line 3, column 1", counting lines by their LF.
+Text RepairedReason(std::string_view text, const json::ReadProblem& problem) {
+  const auto before = std::min<std::size_t>(text.size(), std::max(problem.position, 1) - 1);
+  const std::string_view head = text.substr(0, before);
+  const std::int64_t line = 1 + std::count(head.begin(), head.end(), '\n');
+  const std::size_t last_break = head.rfind('\n');
+  const std::size_t column =
+      last_break == std::string_view::npos ? before + 1 : before - last_break;
+  return u"the JSON was repaired: " + problem.what + u" at line " + NumberText(line) +
+         u", column " + NumberText(static_cast<std::int64_t>(column));
+}
 
 }  // namespace
 
@@ -92,8 +106,10 @@ void Converter::StartConverting() {
 
 void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root_tag,
                              const Text& array_tag) {
-  // A trap of the file's own, so its outcome can be told from the reports it raised.
-  ErrorTrap trap(run_trap.reporter(), run_trap.location());
+  // A trap of the file's own, so its outcome can be told from the reports it raised; a report
+  // that repeats within the file is shown once, and once more with its count at the end.
+  FoldingReporter folding(run_trap.reporter());
+  ErrorTrap trap(folding, run_trap.location());
   FileOutcome outcome;
   outcome.position = position;
   trap.Step(kLabelHourglass, [&] { view_.SetPointer(WindowPointer::kHourglass); });
@@ -126,6 +142,7 @@ void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root
   if (own_input) {
     outcome.result = FileResult::kRefused;
     outcome.reason = trap.first_failure()->error.description;
+    folding.Flush();
     view_.FileFinished(outcome);
     return;
   }
@@ -163,8 +180,12 @@ void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root
     // The position at which the reader will have consumed up to the next cut.
     return static_cast<std::int32_t>(std::min<std::size_t>(next_cut + 1, kNever));
   };
-  trap.Step(kLabelConvertText,
-            [&] { ConvertTextChunk(out, state, options, input.view(), trap, after_value); });
+  ChunkWatch watch;
+  watch.keep_live = [&] { trap.Step(kLabelEventsInFile, [&] { view_.ProcessPendingEvents(); }); };
+  trap.Step(kLabelConvertText, [&] {
+    ConvertTextChunk(out, state, options, input.view(), trap, after_value,
+                     json::CompactJsonReader::kTextLimit, &watch);
+  });
 
   trap.Step(kLabelEpilog, [&] { WriteXmlEpilog(out, root_tag, trap); });
   trap.Step(kLabelCloseOutput, [&] { out.Close(); });
@@ -172,7 +193,11 @@ void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root
   if (const auto& failure = trap.first_failure()) {
     outcome.result = FileResult::kFailed;
     outcome.reason = failure->error.description;
+  } else if (watch.first_problem) {
+    outcome.result = FileResult::kRepaired;
+    outcome.reason = RepairedReason(input.view(), *watch.first_problem);
   }
+  folding.Flush();
   view_.FileFinished(outcome);
 }
 

@@ -292,9 +292,10 @@ bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::i
     const int after = scan.At(i);
     if (after == '}') {
       ++i;
-    } else if (after == ',' || after == '[' || after == -1) {
+    } else if (after == ',' || after == '[') {
       break;
     } else {
+      // Also an object the text ends in: the general path notes the missing brace.
       return false;
     }
   }
