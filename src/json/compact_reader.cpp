@@ -299,7 +299,7 @@ void BasicCompactJsonReader<CharT>::WriteString() {
       // Ordinary characters: runs the writer copies go over whole.
       std::int32_t end = pos_;
       // A run stops at the next watch, so a long string does not keep the caller waiting.
-      const std::int32_t last = std::min(length_, next_watch_);
+      const std::int32_t last = std::min(length_, next_watch_ - 1);
       while (end <= last) {
         const CharT next = text_[static_cast<std::size_t>(end - 1)];
         const int code = lexis::Code(next);
