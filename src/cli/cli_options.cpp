@@ -152,10 +152,10 @@ Convert JSON files to XML files, one XML file per JSON file.
       --pause SECONDS   wait before each file as the window does (default 0)
   -n, --dry-run         print the files that would be converted, one per line,
                         in order, and stop
-  -q, --quiet           no line per converted file and no closing counts; failures
-                        and warnings are still printed
-  -v, --verbose         print every error report in full, statement by statement,
-                        as the window shows them
+  -q, --quiet           no line per converted file and no closing counts;
+                        failures and warnings are still printed
+  -v, --verbose         print every error report in full, statement by
+                        statement, as the window shows them
   -h, --help            show this help and exit
       --version         show the version and exit
 
