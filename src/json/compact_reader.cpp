@@ -344,7 +344,15 @@ bool BasicCompactJsonReader<CharT>::WriteNumber() {
         std::replace(digits.begin(), digits.end(), u',', u'.');
         out_->append(digits);
       } catch (const JsonError& error) {
-        NoteProblem(error.description + u" in the number " + wide, start);
+        // An element that is no value at all (a ":" where an array expects one) reads as an
+        // empty number.
+        NoteProblem(
+            wide.empty()
+                ? error.description + u": no value at \"" +
+                      std::u16string(1, lexis::Widen(text_[static_cast<std::size_t>(start - 1)])) +
+                      u"\""
+                : error.description + u": not a number: " + wide,
+            start);
         return false;
       }
       return true;

@@ -377,7 +377,11 @@ TEST_F(ConversionRunTest, RepairedJsonConvertsAsBeforeAndNamesTheFirstProblem) {
       {"{\"a\":{\"b\":1} \"a\":{}}", FileResult::kRepaired,
        u"the JSON was repaired: Key already present: a at line 1, column 20"},
       {"{\"a\":-}", FileResult::kRepaired,
-       u"the JSON was repaired: Type mismatch in the number - at line 1, column 6"},
+       u"the JSON was repaired: Type mismatch: not a number: - at line 1, column 6"},
+      // Valid JSON the lenient reader reads its own way: an object in an array ends at its
+      // first comma, and the array then meets the ":" of the next member.
+      {"[{\"id\":1,\"n\":2}]", FileResult::kRepaired,
+       u"the JSON was repaired: Type mismatch: no value at \":\" at line 1, column 13"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.json);
