@@ -16,13 +16,20 @@
 namespace korvalen {
 namespace {
 
+// Twenty megabytes; a tenth under the sanitizers, which slow every character down alike.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kValueBytes = 2'000'000;
+#else
+constexpr std::size_t kValueBytes = 20'000'000;
+#endif
+
 TEST(LongValueTest, ATwentyMegabyteStringKeepsTheRunLiveAndConvertsUnchanged) {
   // Plain runs, an escaped quote, a slash and a Windows-1252 letter, as real text has them.
   const std::string piece = "Lorem ipsum \\\"dolor\\\" sit/amet, caf\xE9 42";
   const std::string expected_piece = "Lorem ipsum \\dolor\\ sit\\/amet, caf\\u00E9 42";
   std::string json = "{\"s\":\"";
   std::string expected = "<s>";
-  while (json.size() < 20'000'000) {
+  while (json.size() < kValueBytes) {
     json += piece;
     expected += expected_piece;
   }
