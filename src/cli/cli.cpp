@@ -1,5 +1,8 @@
 #include "cli/cli.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <variant>
 
 #include "cli/cli_options.h"
@@ -34,6 +37,17 @@ void AddPath(const Text& path, FileList& list, FileSystem& fs, ConsoleView& view
   trap.Step(110, [&] { AddFilesOfFolders(list, fs, folders, u"*.json"); });
 }
 
+// What went to standard output must have arrived: a full disk or /dev/full is a failure.
+bool Flushed(std::ostream& out, ConsoleView& view) {
+  errno = 0;
+  out.flush();
+  if (out) return true;
+  const int error = errno;
+  view.ShowProgramError(std::string("cannot write to standard output") +
+                        (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+  return false;
+}
+
 int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
             const Environment& environment) {
   FileList list;
@@ -50,14 +64,16 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
       // The names exactly as on disk, so the list can feed other programs.
       out << NativeNameFromText(list.EntryText(position)) << '\n';
     }
-    out.flush();
-    return view.failures() > 0 ? kExitFailures : kExitOk;
+    const bool written = Flushed(out, view);
+    return view.failures() > 0 || !written ? kExitFailures : kExitOk;
   }
   Converter converter(view, environment.fs, environment.clock, options.pause_seconds,
                       options.encoding);
   converter.StartConverting();
   if (view.stopped()) return kExitStopped;
-  return view.failures() > 0 ? kExitFailures : kExitOk;
+  view.ShowSummary();
+  const bool written = Flushed(out, view);
+  return view.failures() > 0 || !written ? kExitFailures : kExitOk;
 }
 
 }  // namespace

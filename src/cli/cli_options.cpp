@@ -19,8 +19,9 @@ constexpr KnownOption kOptions[] = {
     {'o', "output-dir", Takes::kValue}, {'r', "root-tag", Takes::kValue},
     {'a', "array-tag", Takes::kValue},  {0, "no-tabs", Takes::kNothing},
     {0, "pause", Takes::kValue},        {'n', "dry-run", Takes::kNothing},
-    {'q', "quiet", Takes::kNothing},    {'h', "help", Takes::kNothing},
-    {0, "version", Takes::kNothing},    {0, "encoding", Takes::kValue},
+    {'q', "quiet", Takes::kNothing},    {'v', "verbose", Takes::kNothing},
+    {'h', "help", Takes::kNothing},     {0, "version", Takes::kNothing},
+    {0, "encoding", Takes::kValue},
 };
 
 const KnownOption* FindShort(char name) {
@@ -76,6 +77,8 @@ std::optional<std::string> Apply(const KnownOption& known, const std::string& va
     options.dry_run = true;
   } else if (name == "quiet") {
     options.quiet = true;
+  } else if (name == "verbose") {
+    options.verbose = true;
   } else if (name == "help") {
     help = true;
   } else if (name == "version") {
@@ -164,13 +167,21 @@ Convert JSON files to XML files, one XML file per JSON file.
                         windows-1252
   -n, --dry-run         print the files that would be converted, one per line,
                         in order, and stop
-  -q, --quiet           print only failures
+  -q, --quiet           no line per converted file and no closing counts;
+                        failures and warnings are still printed
+  -v, --verbose         print every error report in full, statement by
+                        statement, as the window shows them
   -h, --help            show this help and exit
       --version         show the version and exit
 
+Each failing file gets one line on standard error starting with its path; a
+file whose JSON had to be repaired is converted and gets one warning line. A
+closing line counts the files converted, repaired, failed and refused.
+
 Exit status: 0 when no failure was reported, 1 when at least one was (every
-file is still attempted), 2 for a usage error, no files or a missing output
-folder.
+file is still attempted; a report the conversion itself raises counts too, and
+so does standard output that cannot be written), 2 for a usage error, no files
+or a missing output folder. A repaired file alone does not change it.
 )";
 }
 

@@ -19,7 +19,8 @@ struct CliOptions {
   bool tabs = true;
   double pause_seconds = 0.0;
   bool dry_run = false;
-  bool quiet = false;
+  bool quiet = false;    // no per-file success lines, no closing counts
+  bool verbose = false;  // every error report in full, as the window shows them
   EncodingChoice encoding = EncodingChoice::kAuto;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "convert/text_input.h"
 #include "convert/xml_emit.h"
 #include "platform/error_trap.h"
+#include "platform/folding_reporter.h"
 #include "platform/runtime_error.h"
 
 namespace korvalen {
@@ -34,6 +36,20 @@ class BusyScope {
  private:
   bool& busy_;
 };
+
+// "the JSON was repaired: Missing '}' at line 3, column 1", counting lines by their LF and
+// columns in characters.
+template <class CharT>
+Text RepairedReason(std::basic_string_view<CharT> text, const json::ReadProblem& problem) {
+  const auto before =
+      std::min<std::size_t>(text.size(), std::max<std::int64_t>(problem.position, 1) - 1);
+  const std::basic_string_view<CharT> head = text.substr(0, before);
+  const std::int64_t line = 1 + std::count(head.begin(), head.end(), CharT('\n'));
+  const std::size_t last_break = head.rfind(CharT('\n'));
+  const std::size_t column = last_break == head.npos ? before + 1 : before - last_break;
+  return u"the JSON was repaired: " + problem.what + u" at line " + NumberText(line) +
+         u", column " + NumberText(static_cast<std::int64_t>(column));
+}
 
 }  // namespace
 
@@ -93,8 +109,10 @@ void Converter::StartConverting() {
 
 void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root_tag,
                              const Text& array_tag) {
-  // A trap of the file's own, so its outcome can be told from the reports it raised.
-  ErrorTrap trap(run_trap.reporter(), run_trap.location());
+  // A trap of the file's own, so its outcome can be told from the reports it raised; a report
+  // that repeats within the file is shown once, and once more with its count at the end.
+  FoldingReporter folding(run_trap.reporter());
+  ErrorTrap trap(folding, run_trap.location());
   FileOutcome outcome;
   outcome.position = position;
   trap.Step(kLabelHourglass, [&] { view_.SetPointer(WindowPointer::kHourglass); });
@@ -127,6 +145,7 @@ void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root
   if (own_input) {
     outcome.result = FileResult::kRefused;
     outcome.reason = trap.first_failure()->error.description;
+    folding.Flush();
     view_.FileFinished(outcome);
     return;
   }
@@ -135,7 +154,13 @@ void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root
   // crosses a cut stays whole.
   InputText input;
   trap.Step(kLabelReadInput, [&] { input = ReadFileToTextFSO(fs_, view_, input_path, encoding_); });
-  if (input.refused()) return;
+  if (input.refused()) {
+    // The reader reported the refusal itself; the file ends here with nothing written.
+    outcome.result = FileResult::kFailed;
+    outcome.reason = input.refusal();
+    view_.FileFinished(outcome);
+    return;
+  }
 
   OutputTextStream out(input.encoding());
   trap.Step(kLabelCreateOutput, [&] { out.Create(fs_, output_path); });
@@ -165,9 +190,13 @@ void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root
     // The position at which the reader will have consumed up to the next cut.
     return static_cast<std::int64_t>(std::min<std::size_t>(next_cut + 1, kNever));
   };
+  ChunkWatch watch;
+  watch.keep_live = [&] { trap.Step(kLabelEventsInFile, [&] { view_.ProcessPendingEvents(); }); };
   trap.Step(kLabelConvertText, [&] {
-    input.WithText(
-        [&](auto text) { ConvertTextChunk(out, state, options, text, trap, after_value); });
+    input.WithText([&](auto text) {
+      ConvertTextChunk(out, state, options, text, trap, after_value,
+                       json::CompactJsonReader::kTextLimit, &watch);
+    });
   });
 
   trap.Step(kLabelEpilog, [&] { WriteXmlEpilog(out, root_tag, trap); });
@@ -176,7 +205,12 @@ void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root
   if (const auto& failure = trap.first_failure()) {
     outcome.result = FileResult::kFailed;
     outcome.reason = failure->error.description;
+  } else if (watch.first_problem) {
+    outcome.result = FileResult::kRepaired;
+    outcome.reason =
+        input.WithText([&](auto text) { return RepairedReason(text, *watch.first_problem); });
   }
+  folding.Flush();
   view_.FileFinished(outcome);
 }
 

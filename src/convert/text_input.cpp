@@ -188,6 +188,12 @@ void InputText::Append(std::string_view bytes) {
   size_ += bytes.size();
 }
 
+void InputText::Refuse(int number, Text description) {
+  refused_ = true;
+  refusal_ = description;
+  Raise(number, std::move(description));
+}
+
 void InputText::Decode(EncodingChoice choice, const Text& path) {
   const std::string_view bytes(buffer_.get(), size_);
   const DetectedEncoding detected = DetectEncoding(bytes, choice);
@@ -211,12 +217,11 @@ void InputText::Decode(EncodingChoice choice, const Text& path) {
     case TextEncoding::kUtf8: {
       if (choice == EncodingChoice::kUtf8) {
         if (const std::optional<Utf8Fault> fault = FindInvalidUtf8(body)) {
-          refused_ = true;
-          Raise(kInvalidFileFormat, u"Invalid file format: " + path + u" is not UTF-8 (line " +
-                                        NumberText(static_cast<std::int64_t>(fault->line)) +
-                                        u", column " +
-                                        NumberText(static_cast<std::int64_t>(fault->column)) +
-                                        u": byte " + HexByte(fault->byte) + u")");
+          Refuse(kInvalidFileFormat, u"Invalid file format: " + path + u" is not UTF-8 (line " +
+                                         NumberText(static_cast<std::int64_t>(fault->line)) +
+                                         u", column " +
+                                         NumberText(static_cast<std::int64_t>(fault->column)) +
+                                         u": byte " + HexByte(fault->byte) + u")");
         }
       }
       // Decoded in place: the bytes move to the end of a buffer of size + units bytes, and the
@@ -225,10 +230,9 @@ void InputText::Decode(EncodingChoice choice, const Text& path) {
       const std::size_t body_size = body.size();
       if (units > std::numeric_limits<std::size_t>::max() - size_ ||
           (size_ + units > capacity_ && !Grow(size_ + units))) {
-        refused_ = true;
-        Raise(kOutOfMemory, u"Out of memory: " + path + u" (" +
-                                NumberText(static_cast<std::int64_t>(size_)) +
-                                u" bytes) needs twice its size to be read as UTF-8");
+        Refuse(kOutOfMemory, u"Out of memory: " + path + u" (" +
+                                 NumberText(static_cast<std::int64_t>(size_)) +
+                                 u" bytes) needs twice its size to be read as UTF-8");
       }
       char* const moved = buffer_.get() + capacity_ - body_size;
       std::memmove(moved, buffer_.get() + detected.bom_bytes, body_size);

@@ -54,6 +54,8 @@ class InputText {
   std::size_t chunk_count() const { return chunk_count_; }
   TextEncoding encoding() const { return encoding_; }
   bool refused() const { return refused_; }
+  // Why the text was refused, as its report says.
+  const Text& refusal() const { return refusal_; }
 
  private:
   friend InputText ReadFileToTextFSO(FileSystem&, ErrorReporter&, const Text&, EncodingChoice);
@@ -78,7 +80,10 @@ class InputText {
   const char16_t* units_ = nullptr;  // the decoded text, at the start of buffer_
   std::size_t unit_count_ = 0;
   TextEncoding encoding_ = TextEncoding::kWindows1252;
+  [[noreturn]] void Refuse(int number, Text description);
+
   bool refused_ = false;
+  Text refusal_;
 };
 
 // Reads the input as ReadFileToStringFSO does, in the encoding `choice` selects (encoding.h).

@@ -292,9 +292,10 @@ bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::i
     const int after = scan.At(i);
     if (after == '}') {
       ++i;
-    } else if (after == ',' || after == '[' || after == -1) {
+    } else if (after == ',' || after == '[') {
       break;
     } else {
+      // Also an object the text ends in: the general path notes the missing brace.
       return false;
     }
   }
@@ -312,7 +313,8 @@ bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::i
   } else {
     size += value_end - value_start;
   }
-  if (!MakeRoom(out, size)) return false;
+  // A long value is left to the general path, which keeps the window live inside it.
+  if (size > kKeepLiveCharacters || !MakeRoom(out, size)) return false;
 
   position = static_cast<std::int64_t>(i + 1);
   // The start tags name the elements from this depth on; TagStack learns them when next read.

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -17,6 +18,13 @@
 #include "json/lexis.h"
 
 namespace korvalen::json {
+
+// The first problem ReadJson would have written into its account of problems, and the 1-based
+// position at which the reader met it; the value was repaired the way ReadJson repairs it.
+struct ReadProblem {
+  std::u16string what;
+  std::int64_t position = 0;
+};
 
 enum class CompactRead {
   kNothing,   // no document left: ReadJson would have returned nothing
@@ -36,6 +44,17 @@ class BasicCompactJsonReader {
   // Reads from the 1-based `position` and advances it like ReadJson; `out` is replaced.
   // Leaves ReadJson's account of problems untouched.
   CompactRead Read(std::basic_string_view<CharT> text, std::int64_t& position, std::u16string& out);
+
+  // While a value is read, `on_position` runs with the position each time reading has passed
+  // another kWatchStep characters, so a caller can stay live inside one long value.
+  static constexpr std::int64_t kWatchStep = 65536;
+  void WatchPosition(std::function<void(std::int64_t position)> on_position) {
+    on_position_ = std::move(on_position);
+  }
+
+  // The first problem met by any read of this reader (not every kind the account names: an
+  // unclosed container, a bad literal or number, a repeated key).
+  const std::optional<ReadProblem>& first_problem() const { return first_problem_; }
 
  private:
   struct KeyHash {
@@ -59,6 +78,14 @@ class BasicCompactJsonReader {
   };
 
   void SkipBlanks() { lexis::SkipBlanks(text_, pos_); }
+  void Watch() {
+    if (pos_ < next_watch_) return;
+    on_position_(pos_);
+    next_watch_ = pos_ + kWatchStep;
+  }
+  void NoteProblem(std::u16string what, std::int64_t position) {
+    if (!first_problem_) first_problem_ = ReadProblem{std::move(what), position};
+  }
   // Drops the output back to `mark`: a member that failed or whose key was already present.
   void TakeBack(std::size_t mark);
   void Open(bool array, std::size_t mark, bool dropped);
@@ -99,6 +126,9 @@ class BasicCompactJsonReader {
   Frame* top_ = nullptr;
   std::u16string keys_;
   std::vector<std::pair<std::size_t, std::size_t>> key_spans_;
+  std::optional<ReadProblem> first_problem_;
+  std::function<void(std::int64_t)> on_position_;
+  std::int64_t next_watch_ = 0;
 };
 
 extern template class BasicCompactJsonReader<char16_t>;

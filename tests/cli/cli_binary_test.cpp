@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -17,11 +18,13 @@ struct Outcome {
 };
 
 // `arguments` is shell text, run with the temp folder as the working folder.
-Outcome RunProgram(const TempDir& dir, const std::string& arguments) {
+Outcome RunProgram(const TempDir& dir, const std::string& arguments,
+                   const std::string& standard_output = "stdout.txt") {
   const std::string command = "cd '" + dir.native() + "' && '" KORVALEN_CLI_PATH "' " + arguments +
-                              " >stdout.txt 2>stderr.txt";
+                              " >" + standard_output + " 2>stderr.txt";
   const int raw = std::system(command.c_str());
-  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.ReadFile("stdout.txt"),
+  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
+                  dir.Exists("stdout.txt") ? dir.ReadFile("stdout.txt") : "",
                   dir.ReadFile("stderr.txt")};
   return outcome;
 }
@@ -35,7 +38,9 @@ TEST(CliProgramTest, SavesBesideTheSourcesOrIntoTheOutputFolder) {
   Outcome beside = RunProgram(dir, "in");
   EXPECT_EQ(beside.status, 0);
   EXPECT_EQ(beside.out, "Done.\n");
-  EXPECT_EQ(beside.err, "Processing: person.json\n");
+  EXPECT_EQ(beside.err,
+            "in/person.json: converted to in/person.xml\n"
+            "korvalen-cli: 1 converted, 0 repaired, 0 failed, 0 refused\n");
   EXPECT_EQ(dir.ReadFile("in/person.xml"), expected);
 
   dir.MakeFolder("out");
@@ -95,6 +100,20 @@ TEST(CliProgramTest, EncodingUtf8RefusesAnInputThatIsNotUtf8) {
   const Outcome unknown = RunProgram(dir, "--encoding latin1 in/bad.json");
   EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.err.find("invalid encoding 'latin1'"), std::string::npos);
+}
+
+TEST(CliProgramTest, FailuresAreOneLineEachAndAFullStandardOutputFails) {
+  TempDir dir;
+  dir.WriteFile("in/a.json", "{}");
+  dir.MakeFolder("out/a.xml");  // a folder where the result should go
+  const Outcome folder = RunProgram(dir, "-q -o out in/a.json");
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err.rfind("in/a.json: ", 0), 0u);
+  EXPECT_EQ(std::count(folder.err.begin(), folder.err.end(), '\n'), 1);
+
+  const Outcome full = RunProgram(dir, "-n in", "/dev/full");
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "korvalen-cli: cannot write to standard output: No space left on device\n");
 }
 
 }  // namespace

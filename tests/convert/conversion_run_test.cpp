@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -11,6 +12,7 @@
 #include "convert/text_input.h"
 #include "convert/xml_emit.h"
 #include "platform/error_trap.h"
+#include "platform/folding_reporter.h"
 #include "support/fake_clock.h"
 #include "support/fake_conversion_view.h"
 #include "support/fault_file_system.h"
@@ -385,6 +387,96 @@ TEST_F(ConversionRunTest, AskedForUtf8AnInvalidInputIsReportedAndWritesNothing) 
   windows.StartConverting();
   EXPECT_EQ(dir_.ReadFile("out/good.xml"), Xml({"<\xC3\xA9>1</\xC3\xA9>"}));
   EXPECT_EQ(dir_.ReadFile("out/bad.xml"), Xml({"<a>1</a>", "<b\xE9>2</b\xE9>"}));
+}
+
+TEST_F(ConversionRunTest, AReportRepeatedWithinAFileIsShownOnceAndThenCounted) {
+  std::string items;
+  for (int i = 1; i <= 50; ++i) items += (i > 1 ? "," : "") + std::to_string(i);
+  Input("a.json", "{\"k\":[" + items + "]}");
+  Input("b.json", "{\"k\":[1,2]}");
+  const RuntimeError denied{kPermissionDenied, u"Permission denied"};
+  fs_.FailUnder(FsOperation::kCreateOutput, view_.text1, denied);
+  converter_.StartConverting();
+  std::vector<Text> per_file;
+  const int labels[] = {kLabelCreateOutput,       kLabelPrologDeclaration, kLabelPrologRoot,
+                        kLabelOpenWrite,          kLabelArrayLineEnd,      kLabelMemberLineWrite,
+                        kLabelIndentedCloseWrite, kLabelEpilogRoot,        kLabelCloseOutput};
+  for (const int label : labels) {
+    per_file.push_back(Report(denied.number, denied.description, label));
+  }
+  // Each file counts its own repeats.
+  std::vector<Text> expected;
+  for (const int count : {50, 2}) {
+    expected.insert(expected.end(), per_file.begin(), per_file.end());
+    expected.push_back(RepeatedReportText(
+        Report(denied.number, denied.description, kLabelMemberLineWrite), count));
+  }
+  EXPECT_EQ(view_.reports, expected);
+  EXPECT_EQ(view_.reports[per_file.size()],
+            Report(denied.number, denied.description, kLabelMemberLineWrite) +
+                u"\r\rThis report occurred 50 times in this file.");
+  ASSERT_EQ(view_.outcomes.size(), 2u);
+  EXPECT_EQ(view_.outcomes[0].result, FileResult::kFailed);
+  EXPECT_EQ(view_.outcomes[0].reason, u"Permission denied");
+}
+
+TEST_F(ConversionRunTest, RepairedJsonConvertsAsBeforeAndNamesTheFirstProblem) {
+  const struct {
+    const char* json;
+    FileResult result;
+    const char16_t* reason;
+  } cases[] = {
+      {"{\"a\":1}\r\n", FileResult::kConverted, u""},
+      {"", FileResult::kConverted, u""},
+      {"{\"a\":", FileResult::kRepaired, u"the JSON was repaired: Missing '}' at line 1, column 6"},
+      {"{\"a\":[1,\r\n2", FileResult::kRepaired,
+       u"the JSON was repaired: Missing ']' at line 2, column 2"},
+      {"{\"a\":tru}", FileResult::kRepaired,
+       u"the JSON was repaired: Invalid Boolean at line 1, column 6"},
+      {"{\"a\":nul}", FileResult::kRepaired,
+       u"the JSON was repaired: Invalid null value at line 1, column 6"},
+      {"{\"a\":1 \"a\":2}", FileResult::kRepaired,
+       u"the JSON was repaired: Key already present: a at line 1, column 12"},
+      {"{\"a\":{\"b\":1} \"a\":{}}", FileResult::kRepaired,
+       u"the JSON was repaired: Key already present: a at line 1, column 20"},
+      {"{\"a\":-}", FileResult::kRepaired,
+       u"the JSON was repaired: Type mismatch: not a number: - at line 1, column 6"},
+      // Valid JSON the lenient reader reads its own way: an object in an array ends at its
+      // first comma, and the array then meets the ":" of the next member.
+      {"[{\"id\":1,\"n\":2}]", FileResult::kRepaired,
+       u"the JSON was repaired: Type mismatch: no value at \":\" at line 1, column 13"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    view_.entries.clear();
+    view_.outcomes.clear();
+    Input("a.json", c.json);
+    converter_.StartConverting();
+    ASSERT_EQ(view_.outcomes.size(), 1u);
+    EXPECT_EQ(view_.outcomes[0].result, c.result);
+    EXPECT_EQ(view_.outcomes[0].reason, c.reason);
+    EXPECT_TRUE(view_.reports.empty());
+  }
+}
+
+TEST_F(ConversionRunTest, OneLongValueKeepsEventsAndProgressLive) {
+  // One string of about a megabyte: sixteen cuts' worth of text inside a single value.
+  const std::string value(16 * kChunkCharacters - 20, 'v');
+  Input("long.json", "{\"s\":\"" + value + "\"}");
+  converter_.StartConverting();
+  EXPECT_EQ(dir_.ReadFile("out/long.xml"), Xml({"<s>" + value + "</s>"}));
+  // Reading passes every cut with events and the file's share; writing the element, sixteen
+  // stretches of XML, processes events between them.
+  Lines expected = {"pointer 11", "progress 100", "caption Processing: long.json",
+                    "events",     "events",       "progress 6"};
+  for (int cut = 2; cut <= 16; ++cut) {
+    expected.push_back("events");
+    expected.push_back("progress " + std::to_string(std::lround(std::nearbyint(cut * 100.0 / 16))));
+  }
+  for (int stretch = 1; stretch < 16; ++stretch) expected.push_back("events");
+  for (const char* line : {"pointer 0", "progress 0", "caption Progress Bar", "message Done."})
+    expected.push_back(line);
+  EXPECT_EQ(view_.log, expected);
 }
 
 }  // namespace
