@@ -205,20 +205,14 @@ TEST_F(ConversionRunTest, ClosingTheWindowMidFileLeavesNoHalfWrittenOutput) {
   EXPECT_EQ(view_.messages.back(), u"Done.");
 }
 
-TEST_F(ConversionRunTest, OutputThatCannotBeCreatedReportsEveryWrite) {
+TEST_F(ConversionRunTest, OutputThatCannotBeCreatedStopsItsFileWithOneReport) {
   Input("a.json", "{\"k\":\"v\"}");
   const Text output = view_.text1 + u"/a.xml";
   const RuntimeError denied{kPermissionDenied, u"Permission denied: " + output};
   fs_.Fail(FsOperation::kCreateOutput, output, denied);
   converter_.StartConverting();
-  std::vector<Text> expected;
-  const int labels[] = {kLabelCreateOutput, kLabelPrologDeclaration, kLabelPrologRoot,
-                        kLabelOpenWrite,    kLabelElementTextWrite,  kLabelPlainCloseWrite,
-                        kLabelEpilogRoot,   kLabelCloseOutput};
-  for (int label : labels) {
-    expected.push_back(Report(denied.number, denied.description, label));
-  }
-  EXPECT_EQ(view_.reports, expected);
+  EXPECT_EQ(view_.reports,
+            std::vector<Text>{Report(denied.number, denied.description, kLabelCreateOutput)});
   EXPECT_EQ(view_.messages, std::vector<Text>{u"Done."});
   EXPECT_TRUE(dir_.Names("out").empty());
 }
@@ -234,17 +228,20 @@ TEST_F(ConversionRunTest, MissingInputGivesItsFourReportsAndAnEmptyResult) {
   EXPECT_EQ(view_.messages, std::vector<Text>{u"Done."});
 }
 
-TEST_F(ConversionRunTest, SameNameTwiceKeepsTheLaterResultInTheOutputFolder) {
+TEST_F(ConversionRunTest, SameNameTwiceKeepsTheFirstResultInTheOutputFolder) {
   Input("first/x.json", "{\"from\":\"first\"}");
   Input("second/x.json", "{\"from\":\"second\"}");
   converter_.StartConverting();
-  EXPECT_EQ(dir_.ReadFile("out/x.xml"), Xml({"<from>second</from>"}));
+  EXPECT_EQ(dir_.ReadFile("out/x.xml"), Xml({"<from>first</from>"}));
+  EXPECT_EQ(view_.reports.size(), 1u);
+  view_.reports.clear();
 
   view_.option1 = false;
   view_.option2 = true;
   converter_.StartConverting();
   EXPECT_EQ(dir_.ReadFile("in/first/x.xml"), Xml({"<from>first</from>"}));
   EXPECT_EQ(dir_.ReadFile("in/second/x.xml"), Xml({"<from>second</from>"}));
+  EXPECT_TRUE(view_.reports.empty());
 }
 
 TEST_F(ConversionRunTest, InputNamedXmlIsNotOverwrittenByItsOwnResult) {
@@ -297,7 +294,7 @@ TEST_F(ConversionRunTest, TextLongerThanAChunkIsConvertedWhole) {
                               "pointer 0", "progress 0", "caption Progress Bar", "message Done."}));
 }
 
-TEST_F(ConversionRunTest, WriteFailureMidFileKeepsThePreviousResult) {
+TEST_F(ConversionRunTest, WriteFailureMidFileStopsItWithOneReportAndKeepsThePreviousResult) {
   dir_.WriteFile("out/big.xml", "previous result");
   std::string json = "{";
   for (int i = 0; i < 60000; ++i)
@@ -306,13 +303,8 @@ TEST_F(ConversionRunTest, WriteFailureMidFileKeepsThePreviousResult) {
   Input("big.json", json);
   fs_.FailNthWrite(1, RuntimeError{kDiskFull, u"Disk full"});
   converter_.StartConverting();
-  ASSERT_EQ(view_.reports.size(), 2u);
+  ASSERT_EQ(view_.reports.size(), 1u);
   EXPECT_EQ(view_.reports[0].rfind(u"Disk full\r\n", 0), 0u);
-  EXPECT_EQ(view_.reports[1],
-            Report(kDiskFull,
-                   u"The output file was not saved because a write to it failed: " + view_.text1 +
-                       u"/big.xml",
-                   kLabelCloseOutput));
   EXPECT_EQ(dir_.ReadFile("out/big.xml"), "previous result");
   EXPECT_EQ(dir_.Names("out"), std::vector<std::string>{"big.xml"});
 }

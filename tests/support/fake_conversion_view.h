@@ -26,6 +26,7 @@ class FakeConversionView : public ConversionView {
   std::vector<std::string> log;
   std::vector<Text> messages;
   std::vector<Text> reports;
+  std::vector<FileOutcome> outcomes;
 
   int EntryCount() override { return static_cast<int>(entries.size()); }
   Text EntryText(int position) override { return entries.at(position - 1); }
@@ -57,6 +58,7 @@ class FakeConversionView : public ConversionView {
     pointer = new_pointer;
     log.push_back("pointer " + std::to_string(static_cast<int>(new_pointer)));
   }
+  void FileFinished(const FileOutcome& outcome) override { outcomes.push_back(outcome); }
   void ProcessPendingEvents() override {
     log.push_back("events");
     if (on_events) on_events();
