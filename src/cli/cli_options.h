@@ -1,6 +1,7 @@
 // The command line of korvalen-cli: options in the usual forms, then the paths to convert.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,8 @@ struct CliOptions {
   double pause_seconds = 0.0;
   bool dry_run = false;
   bool quiet = false;
+  bool keep_tree = false;  // with output_dir: each input's folder below where it was found
+  std::optional<std::uint64_t> max_output_size;  // bytes; without it the runaway rule holds
 };
 
 struct ShowHelp {};

@@ -171,14 +171,14 @@ TEST_F(CliConvertTest, MissingInputIsReportedAndStillGivesItsOutput) {
   EXPECT_EQ(dir_.ReadFile("in/good.xml"), Xml({"\t<k>1</k>"}));
 }
 
-TEST_F(CliConvertTest, SameNameTwiceLeavesTheLaterResult) {
+TEST_F(CliConvertTest, SameNameTwiceKeepsTheFirstResultAndRefusesTheLater) {
   dir_.WriteFile("in/one/x.json", "{\"from\":1}");
   dir_.WriteFile("in/two/x.json", "{\"from\":2}");
   dir_.MakeFolder("out");
   EXPECT_EQ(RunCli({"-q", "-o", dir_.native() + "/out", In("one/x.json"), In("two/x.json")}),
-            kExitOk);
+            kExitFailures);
   EXPECT_EQ(dir_.Names("out"), std::vector<std::string>{"x.xml"});
-  EXPECT_EQ(dir_.ReadFile("out/x.xml"), Xml({"\t<from>2</from>"}));
+  EXPECT_EQ(dir_.ReadFile("out/x.xml"), Xml({"\t<from>1</from>"}));
 }
 
 TEST_F(CliConvertTest, DryRunListsTheFilesInOrderAndWritesNothing) {
