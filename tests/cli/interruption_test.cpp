@@ -62,6 +62,37 @@ TEST(CliLimitsTest, AFileSizeLimitFailsThatFileAndTheRunGoesOn) {
   EXPECT_EQ(dir.Names("out"), (std::vector<std::string>{"big.xml", "small.xml"}));
 }
 
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(CliLimitsTest, AFullDiskFailsThatFileWithOneReportAndTheRunGoesOn) {
+  TempDir dir;
+  dir.WriteFile("in/big.json", BigJson());
+  dir.WriteFile("in/small.json", "{\"k\":1}");
+  dir.MakeFolder("disk");
+  if (std::system(
+          ("mount -t tmpfs -o size=1m tmpfs '" + dir.Native("disk") + "' 2>/dev/null").c_str()) !=
+      0) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here";
+  }
+  dir.WriteFile("disk/big.xml", "previous");
+  const Outcome outcome = RunShell(dir, "\\$CLI --no-tabs -o disk in/big.json in/small.json");
+  const std::vector<std::string> names = dir.Names("disk");
+  const std::string kept = dir.ReadFile("disk/big.xml");
+  const std::string small = dir.ReadFile("disk/small.xml");
+  EXPECT_EQ(std::system(("umount '" + dir.Native("disk") + "'").c_str()), 0);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.err.find("No space left on device"), std::string::npos) << outcome.err;
+  // At most one full report, not one per write.
+  EXPECT_LE(Occurrences(outcome.err, " at line "), 1) << outcome.err;
+  EXPECT_EQ(kept, "previous");
+  EXPECT_EQ(small, Xml("<k>1</k>\r\n"));
+  EXPECT_EQ(names, (std::vector<std::string>{"big.xml", "small.xml"}));
+}
+
 TEST(CliLimitsTest, MaxOutputSizeStopsALargerOutput) {
   TempDir dir;
   dir.WriteFile("in/big.json", BigJson());
@@ -82,12 +113,12 @@ TEST(CliLimitsTest, RunningOutOfMemoryFailsThatFileOnly) {
   TempDir dir;
   dir.MakeFolder("out");
   dir.WriteFile("in/huge.json", "");
-  ASSERT_EQ(truncate(dir.Native("in/huge.json").c_str(), 400 << 20), 0);  // sparse: no disk
+  ASSERT_EQ(truncate(dir.Native("in/huge.json").c_str(), 150 << 20), 0);  // sparse: no disk
   dir.WriteFile("in/small.json", "{\"k\":1}");
   const Outcome outcome =
-      RunShell(dir, "ulimit -v 300000 && \\$CLI -o out in/huge.json in/small.json");
+      RunShell(dir, "ulimit -v 100000 && \\$CLI -o out in/huge.json in/small.json");
   EXPECT_EQ(outcome.status, 1) << outcome.err;
-  EXPECT_NE(outcome.err.find("Out of memory: in/huge.json (419.4 MB input)"), std::string::npos)
+  EXPECT_NE(outcome.err.find("Out of memory: in/huge.json (157.3 MB input)"), std::string::npos)
       << outcome.err;
   EXPECT_EQ(dir.Names("out"), std::vector<std::string>{"small.xml"});
 }
