@@ -265,14 +265,17 @@ void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root
     }
     const std::uint64_t limit = max_output_size_.value_or(
         std::max(kRunawayOutputBytes, kRunawayOutputFactor * watch.size_at_open));
+    // The report speaks to the window as well; the one-line reason to the console.
+    const Text limit_text = max_output_size_
+                                ? u"output passed the limit of " + GroupedNumber(limit) + u" bytes"
+                                : Text(u"output passed 1 GiB and 100 times the input's size");
     const Text limit_reason =
-        max_output_size_
-            ? u"output passed the limit of " + GroupedNumber(limit) + u" bytes"
-            : Text(
-                  u"output passed 1 GiB and 100 times the input's size; try without TAB "
-                  u"indentation (--no-tabs)");
-    out.SetSizeLimit(limit, RuntimeError{kOverflow, u"The output was stopped and not saved: " +
-                                                        output_path + u" (" + limit_reason + u")"});
+        max_output_size_ ? limit_text : limit_text + u"; try without TAB indentation (--no-tabs)";
+    const TextView advice = u"; without TAB indentation it is usually far smaller";
+    out.SetSizeLimit(
+        limit,
+        RuntimeError{kOverflow, u"The output was stopped and not saved: " + output_path + u" (" +
+                                    limit_text + Text(max_output_size_ ? u"" : advice) + u")"});
 
     stage = kLabelConvertText;
     try {
