@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <variant>
+#include <vector>
 
 #include "cli/cli_options.h"
 #include "cli/console_view.h"
@@ -48,12 +51,38 @@ bool Flushed(std::ostream& out, ConsoleView& view) {
   return false;
 }
 
+// The folder of `entry` below `root`, the folder it was found in; "" when it lies in the root.
+Text SubfolderBelow(const Text& root, const Text& entry) {
+  if (root.empty() || TextView(entry).substr(0, root.size()) != root) return {};
+  Text below = FolderOf(TextView(entry).substr(root.size()));
+  while (!below.empty() && below.back() == Separator(kNativePathStyle)) below.pop_back();
+  return below;
+}
+
 int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
             const Environment& environment) {
   FileList list;
   ConsoleView view(options, list, out, err, environment.err_is_terminal);
+  // Where each entry was found: a scanned folder, or "" for a path given as it is.
+  std::vector<Text> roots;
   for (const std::string& path : options.paths) {
-    AddPath(TextFromNativeName(path), list, environment.fs, view);
+    const Text text = TextFromNativeName(path);
+    const bool folder = FolderExists(environment.fs, text);
+    AddPath(text, list, environment.fs, view);
+    const Text root =
+        folder ? CollapseBackslashes(text + Text(1, Separator(kNativePathStyle))) : Text();
+    roots.resize(static_cast<std::size_t>(list.EntryCount()), root);
+  }
+  if (options.keep_tree && !options.dry_run) {
+    std::vector<Text> subfolders;
+    for (int position = 1; position <= list.EntryCount(); ++position) {
+      subfolders.push_back(SubfolderBelow(roots[position - 1], list.EntryText(position)));
+      if (subfolders.back().empty()) continue;
+      std::error_code ignored;  // a folder that cannot be made is reported with its output
+      std::filesystem::create_directories(
+          *options.output_dir + "/" + NativeNameFromText(subfolders.back()), ignored);
+    }
+    view.SetOutputSubfolders(std::move(subfolders));
   }
   if (options.dry_run) {
     if (list.EntryCount() == 0) {
@@ -69,6 +98,7 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
   }
   Converter converter(view, environment.fs, environment.clock, options.pause_seconds,
                       options.encoding);
+  converter.SetMaxOutputSize(options.max_output_size);
   converter.StartConverting();
   if (view.stopped()) return kExitStopped;
   view.ShowSummary();

@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -16,12 +17,13 @@ struct KnownOption {
 };
 
 constexpr KnownOption kOptions[] = {
-    {'o', "output-dir", Takes::kValue}, {'r', "root-tag", Takes::kValue},
-    {'a', "array-tag", Takes::kValue},  {0, "no-tabs", Takes::kNothing},
-    {0, "pause", Takes::kValue},        {'n', "dry-run", Takes::kNothing},
-    {'q', "quiet", Takes::kNothing},    {'v', "verbose", Takes::kNothing},
-    {'h', "help", Takes::kNothing},     {0, "version", Takes::kNothing},
-    {0, "encoding", Takes::kValue},
+    {'o', "output-dir", Takes::kValue},    {'r', "root-tag", Takes::kValue},
+    {'a', "array-tag", Takes::kValue},     {0, "no-tabs", Takes::kNothing},
+    {0, "pause", Takes::kValue},           {'n', "dry-run", Takes::kNothing},
+    {'q', "quiet", Takes::kNothing},       {'v', "verbose", Takes::kNothing},
+    {'h', "help", Takes::kNothing},        {0, "version", Takes::kNothing},
+    {0, "encoding", Takes::kValue},        {0, "keep-tree", Takes::kNothing},
+    {0, "max-output-size", Takes::kValue},
 };
 
 const KnownOption* FindShort(char name) {
@@ -44,6 +46,30 @@ std::optional<double> ParseSeconds(const std::string& text) {
   const double seconds = std::strtod(text.c_str(), &end);
   if (*end != '\0' || !std::isfinite(seconds) || seconds < 0) return std::nullopt;
   return seconds;
+}
+
+// "500", "64K", "2G", "1.5GiB": a byte count, the suffixes in powers of 1024.
+std::optional<std::uint64_t> ParseSize(const std::string& text) {
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) != 0))
+    return std::nullopt;
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  std::string_view suffix(end);
+  double scale = 1;
+  if (!suffix.empty()) {
+    const std::string_view units = "KMGT";
+    const auto unit =
+        units.find(static_cast<char>(std::toupper(static_cast<unsigned char>(suffix[0]))));
+    if (unit != std::string_view::npos) {
+      scale = std::pow(1024.0, static_cast<double>(unit + 1));
+      suffix.remove_prefix(1);
+      if (suffix == "iB" || suffix == "ib") suffix = {};
+    }
+    if (suffix == "B" || suffix == "b") suffix = {};
+  }
+  const double bytes = number * scale;
+  if (!suffix.empty() || !std::isfinite(bytes) || bytes < 1 || bytes > 1.8e19) return std::nullopt;
+  return static_cast<std::uint64_t>(bytes);
 }
 
 // Applies one recognised option; a message when its value is unusable.
@@ -73,6 +99,12 @@ std::optional<std::string> Apply(const KnownOption& known, const std::string& va
     } else {
       return "invalid encoding '" + value + "' (auto, utf-8 or windows-1252)";
     }
+  } else if (name == "keep-tree") {
+    options.keep_tree = true;
+  } else if (name == "max-output-size") {
+    const std::optional<std::uint64_t> bytes = ParseSize(value);
+    if (!bytes) return "invalid size for --max-output-size: '" + value + "'";
+    options.max_output_size = *bytes;
   } else if (name == "dry-run") {
     options.dry_run = true;
   } else if (name == "quiet") {
@@ -146,6 +178,9 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
   if (help) return ShowHelp{};
   if (version) return ShowVersion{};
   if (options.paths.empty()) return UsageError{"no PATH given"};
+  if (options.keep_tree && !options.output_dir) {
+    return UsageError{"--keep-tree needs an output folder (-o DIR)"};
+  }
   return options;
 }
 
@@ -160,6 +195,13 @@ Convert JSON files to XML files, one XML file per JSON file.
   -r, --root-tag NAME   XML root tag (default XML)
   -a, --array-tag NAME  element name for JSON array members (default row)
       --no-tabs         no TAB indentation (default: indent)
+      --keep-tree       with -o: mirror each input's folder below the folder it
+                        was found in, so equal names from different folders
+                        land apart
+      --max-output-size SIZE
+                        stop (and do not save) an output larger than SIZE bytes;
+                        K, M, G and T multiply by 1024 (default: 1G or 100 times
+                        the input's size, whichever is larger)
       --pause SECONDS   wait before each file as the window does (default 0)
       --encoding ENC    how inputs are read: auto (default: a byte order mark
                         or valid UTF-8 means Unicode, else Windows-1252), utf-8

@@ -1,6 +1,7 @@
 // The command line of korvalen-cli: options in the usual forms, then the paths to convert.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,8 @@ struct CliOptions {
   bool quiet = false;    // no per-file success lines, no closing counts
   bool verbose = false;  // every error report in full, as the window shows them
   EncodingChoice encoding = EncodingChoice::kAuto;
+  bool keep_tree = false;  // with output_dir: each input's folder below where it was found
+  std::optional<std::uint64_t> max_output_size;  // bytes; without it the runaway rule holds
 };
 
 struct ShowHelp {};

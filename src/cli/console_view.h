@@ -4,6 +4,8 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/cli_options.h"
 #include "convert/conversion_run.h"
@@ -25,6 +27,12 @@ class ConsoleView final : public ConversionView {
   Text Text2Text() override { return root_tag_; }
   Text Text3Text() override { return array_tag_; }
   bool Check1Ticked() override { return tabs_; }
+  Text OutputSubfolder(int position) override {
+    const auto index = static_cast<std::size_t>(position - 1);
+    return index < subfolders_.size() ? subfolders_[index] : Text();
+  }
+  // The folders below the output folder, by list position (--keep-tree).
+  void SetOutputSubfolders(std::vector<Text> subfolders) { subfolders_ = std::move(subfolders); }
 
   void SetProgressValue(int percent) override;
   void SetProgressCaption(const Text& caption) override;
@@ -50,6 +58,7 @@ class ConsoleView final : public ConversionView {
   bool stopped() const { return stopped_; }
 
  private:
+  std::vector<Text> subfolders_;
   void DrawBar();
   void EndBar();
   void PrintLine(const std::string& line);

@@ -2,6 +2,12 @@
 // the hourglass and the closing message showing the state of the run.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/encoding.h"
 #include "platform/file_system.h"
@@ -38,6 +44,13 @@ class ConversionView : public WindowServices {
   virtual Text Text3Text() = 0;        // the array tag
   virtual bool Check1Ticked() = 0;     // TAB indentation; asked at each indentation
 
+  // A folder below the Text1 folder for the entry's output with Option1, "" for none: the console
+  // mirrors each input's place in the folder it was found in.
+  virtual Text OutputSubfolder(int position) {
+    (void)position;
+    return {};
+  }
+
   virtual void SetProgressValue(int percent) = 0;  // 0 to 100
   virtual void SetProgressCaption(const Text& caption) = 0;
 
@@ -64,7 +77,8 @@ inline constexpr double kPauseBeforeEachFile = 0.5;
 //   114 hourglass                          116 take the entry's path
 //   118 progress value: share of files     120 progress caption "Processing: " + name
 //   122 process pending events             124 pause before the file
-//   126 output path                        128 refuse an output that is the input itself
+//   126 output path                        128 refuse an output that is an input of the run,
+//                                              or that an earlier input of the run wrote
 //   130 read the input (a refused text ends the file here; nothing is written)
 //                                          132 create the output file
 //   134 prolog                             136 process pending events (per 65,536 characters)
@@ -103,10 +117,15 @@ enum ConversionLabel : int {
   kLabelDoneMessage = 152,
 };
 
-// The input's file name with its last extension replaced by ".xml": in the Text1 folder with
-// Option1, beside the input with Option2, else in the current folder. Reads the options now.
-Text OutputPathFor(ConversionView& view, const Text& input_path,
-                   PathStyle style = kNativePathStyle);
+// The input's file name with its last extension replaced by ".xml": in the Text1 folder (and
+// `subfolder` below it) with Option1, beside the input with Option2, else in the current
+// folder. Reads the options now.
+Text OutputPathFor(ConversionView& view, const Text& input_path, PathStyle style = kNativePathStyle,
+                   const Text& subfolder = {});
+
+// An output is stopped when it passes both of these, unless a fixed limit is set.
+inline constexpr std::uint64_t kRunawayOutputBytes = std::uint64_t{1} << 30;
+inline constexpr std::uint64_t kRunawayOutputFactor = 100;
 
 // Held by the main window for its lifetime; PushButton7_Click calls StartConverting.
 class Converter {
@@ -122,8 +141,20 @@ class Converter {
 
   bool ConversionBusy() const { return busy_; }
 
+  // Stops every output that passes `bytes`, in place of the runaway rule above.
+  void SetMaxOutputSize(std::optional<std::uint64_t> bytes) { max_output_size_ = bytes; }
+
  private:
+  // Whose result an output path is: the folder's identity and the name in it.
+  using OutputKey = std::tuple<std::uint64_t, std::uint64_t, Text>;
+  struct Claim {
+    std::optional<FileIdentity> input;
+    Text input_path;
+  };
+
   void ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag, const Text& array_tag);
+  // The reason an output must not be written, or nullopt; claims the output for the input.
+  std::optional<Text> RefusalFor(const Text& input_path, const Text& output_path);
 
   ConversionView& view_;
   FileSystem& fs_;
@@ -131,6 +162,10 @@ class Converter {
   double pause_seconds_;
   EncodingChoice encoding_;
   bool busy_ = false;
+  std::optional<std::uint64_t> max_output_size_;
+  // The identities of the run's listed inputs, and the outputs its inputs have claimed.
+  std::vector<FileIdentity> inputs_;
+  std::map<OutputKey, Claim> claimed_;
 };
 
 }  // namespace korvalen

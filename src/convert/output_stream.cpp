@@ -112,9 +112,18 @@ char OutputTextStream::EncodeOne(char16_t c) {
 void OutputTextStream::Flush() {
   const std::string_view block(buffer_.get(), used_);
   used_ = 0;
-  if (write_error_) return;
+  if (write_error_) throw OutputStopped{};
+  WriteBlock(*file_, block);
+}
+
+void OutputTextStream::WriteBlock(OutputFile& file, std::string_view block) {
   try {
-    file_->Write(block);
+    written_ += block.size();
+    if (written_ > size_limit_) {
+      passed_size_limit_ = true;
+      throw limit_error_;
+    }
+    file.Write(block);
   } catch (const RuntimeError& error) {
     write_error_ = error;
     throw;
@@ -123,11 +132,13 @@ void OutputTextStream::Flush() {
 
 void OutputTextStream::Write(TextView text) {
   if (!file_ || closed_) ThrowNotOpen();
+  if (write_error_) throw OutputStopped{};
   Append(text);
 }
 
 void OutputTextStream::WriteLine(TextView text) {
   if (!file_ || closed_) ThrowNotOpen();
+  if (write_error_) throw OutputStopped{};
   Append(text);
   Append(kCrLf);
 }
@@ -152,7 +163,7 @@ void OutputTextStream::Close() {
   const std::unique_ptr<OutputFile> file = std::move(file_);
   const std::string_view rest(buffer_.get(), used_);
   used_ = 0;
-  if (!write_error_ && !rest.empty()) file->Write(rest);
+  if (!write_error_ && !rest.empty()) WriteBlock(*file, rest);
   if (write_error_) {
     Raise(write_error_->number,
           u"The output file was not saved because a write to it failed: " + path_);

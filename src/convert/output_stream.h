@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -16,6 +18,10 @@
 #include "platform/text.h"
 
 namespace korvalen {
+
+// Thrown by every write after the first failed one. No error trap catches it, so a file whose
+// output cannot be written stops at its first failure instead of reporting each later write.
+struct OutputStopped {};
 
 class OutputTextStream final : public XmlTextStream {
  public:
@@ -30,8 +36,14 @@ class OutputTextStream final : public XmlTextStream {
   // and Close throws it again: the file never came into being.
   void Create(FileSystem& fs, const Text& path);
 
-  // Once a block could not be written, the rest of the file is dropped and Close refuses to
-  // commit, so the previous target stays intact.
+  // A file that grows past `bytes` fails like a failed write, with `error`.
+  void SetSizeLimit(std::uint64_t bytes, RuntimeError error) {
+    size_limit_ = bytes;
+    limit_error_ = std::move(error);
+  }
+
+  // Once a block could not be written the file is abandoned: that write throws the failure and
+  // every later one OutputStopped; Close refuses to commit, so the previous target stays intact.
   void Write(TextView text) override;
   void WriteLine(TextView text) override;
   std::span<char> DirectRoom() override;
@@ -39,6 +51,11 @@ class OutputTextStream final : public XmlTextStream {
 
   // Writes what is buffered and renames the finished file over the target.
   void Close();
+
+  bool open() const { return file_ != nullptr && !closed_; }
+  // The failure of creating or writing the file, if there was one.
+  const std::optional<RuntimeError>& write_error() const { return write_error_; }
+  bool passed_size_limit() const { return passed_size_limit_; }
 
  private:
   void Append(TextView text);
@@ -48,6 +65,7 @@ class OutputTextStream final : public XmlTextStream {
   void SettleSurrogate();
   static char EncodeOne(char16_t c);
   void Flush();
+  void WriteBlock(OutputFile& file, std::string_view block);
   [[noreturn]] void ThrowNotOpen() const;
 
   bool utf8_;
@@ -57,6 +75,10 @@ class OutputTextStream final : public XmlTextStream {
   std::optional<RuntimeError> create_error_;
   std::optional<RuntimeError> write_error_;
   bool closed_ = false;
+  std::uint64_t written_ = 0;
+  std::uint64_t size_limit_ = std::numeric_limits<std::uint64_t>::max();
+  RuntimeError limit_error_{0, {}};
+  bool passed_size_limit_ = false;
   // Encoded straight into a fixed block: no growth or zero-filling per short write.
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

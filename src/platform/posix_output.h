@@ -12,6 +12,12 @@ enum class TemporaryKind {
   kNamed,                 // a uniquely named hidden file, for file systems without O_TMPFILE
 };
 
+// The first output into a folder also removes the temporaries that ended processes of this host
+// left there more than an hour ago.
 std::unique_ptr<OutputFile> CreatePosixOutput(const Text& path, TemporaryKind kind);
+
+// Removes the named temporary file being written or published, if there is one. Safe to call
+// from a signal handler.
+void RemoveTemporaryInProgress() noexcept;
 
 }  // namespace korvalen

@@ -162,12 +162,13 @@ TEST_F(CliConvertTest, UnwritableOutputFolderGivesOneLinePerFileAndExitsOne) {
   const Args args = {"-o", dir_.native() + "/out", In("a.json"), In("b.json")};
   EXPECT_EQ(RunCli(args), kExitFailures);
   EXPECT_EQ(out_.str(), "Done.\n");
-  EXPECT_EQ(err_.str(), In("a.json") + ": Permission denied\n" + In("b.json") +
-                            ": Permission denied\n" +
+  const std::string cannot_write = ": cannot write " + dir_.native() + "/out/";
+  EXPECT_EQ(err_.str(), In("a.json") + cannot_write + "a.xml: Permission denied\n" + In("b.json") +
+                            cannot_write + "b.xml: Permission denied\n" +
                             "korvalen-cli: 0 converted, 0 repaired, 2 failed, 0 refused\n");
   EXPECT_TRUE(dir_.Names("out").empty());
 
-  // --verbose shows the window's reports, each repeated one once more with its count.
+  // --verbose shows the window's report too: one per file, since a failed create stops it.
   Args verbose = args;
   verbose.insert(verbose.begin(), "--verbose");
   EXPECT_EQ(RunCli(verbose), kExitFailures);
@@ -176,12 +177,9 @@ TEST_F(CliConvertTest, UnwritableOutputFolderGivesOneLinePerFileAndExitsOne) {
       "Permission denied\nin Tindrel2021/08/31.Form1.PushButton7_Click at line 132\n\n"
       "Please email screenshot of this message to support@korvalen.example\n";
   EXPECT_EQ(err.find(first_report), 0u);
-  EXPECT_EQ(CountOf(err, "at line 236\n"), 2u);  // three member lines: once, and the count
-  EXPECT_NE(err.find("at line 236\n\nPlease email screenshot of this message to "
-                     "support@korvalen.example\n\nThis report occurred 3 times in this file.\n" +
-                     In("a.json") + ": Permission denied\n"),
+  EXPECT_EQ(CountOf(err, " at line "), 2u);
+  EXPECT_NE(err.find(In("b.json") + cannot_write + "b.xml: Permission denied\n"),
             std::string::npos);
-  EXPECT_NE(err.find(In("b.json") + ": Permission denied\n"), std::string::npos);
 }
 
 TEST_F(CliConvertTest, MissingInputIsOneLineAndStillGivesItsOutput) {
@@ -198,14 +196,14 @@ TEST_F(CliConvertTest, MissingInputIsOneLineAndStillGivesItsOutput) {
   EXPECT_EQ(dir_.ReadFile("in/good.xml"), Xml({"\t<k>1</k>"}));
 }
 
-TEST_F(CliConvertTest, SameNameTwiceLeavesTheLaterResult) {
+TEST_F(CliConvertTest, SameNameTwiceKeepsTheFirstResultAndRefusesTheLater) {
   dir_.WriteFile("in/one/x.json", "{\"from\":1}");
   dir_.WriteFile("in/two/x.json", "{\"from\":2}");
   dir_.MakeFolder("out");
   EXPECT_EQ(RunCli({"-q", "-o", dir_.native() + "/out", In("one/x.json"), In("two/x.json")}),
-            kExitOk);
+            kExitFailures);
   EXPECT_EQ(dir_.Names("out"), std::vector<std::string>{"x.xml"});
-  EXPECT_EQ(dir_.ReadFile("out/x.xml"), Xml({"\t<from>2</from>"}));
+  EXPECT_EQ(dir_.ReadFile("out/x.xml"), Xml({"\t<from>1</from>"}));
 }
 
 TEST_F(CliConvertTest, DryRunListsTheFilesInOrderAndWritesNothing) {

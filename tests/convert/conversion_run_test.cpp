@@ -207,20 +207,14 @@ TEST_F(ConversionRunTest, ClosingTheWindowMidFileLeavesNoHalfWrittenOutput) {
   EXPECT_EQ(view_.messages.back(), u"Done.");
 }
 
-TEST_F(ConversionRunTest, OutputThatCannotBeCreatedReportsEveryWrite) {
+TEST_F(ConversionRunTest, OutputThatCannotBeCreatedStopsItsFileWithOneReport) {
   Input("a.json", "{\"k\":\"v\"}");
   const Text output = view_.text1 + u"/a.xml";
   const RuntimeError denied{kPermissionDenied, u"Permission denied: " + output};
   fs_.Fail(FsOperation::kCreateOutput, output, denied);
   converter_.StartConverting();
-  std::vector<Text> expected;
-  const int labels[] = {kLabelCreateOutput, kLabelPrologDeclaration, kLabelPrologRoot,
-                        kLabelOpenWrite,    kLabelElementTextWrite,  kLabelPlainCloseWrite,
-                        kLabelEpilogRoot,   kLabelCloseOutput};
-  for (int label : labels) {
-    expected.push_back(Report(denied.number, denied.description, label));
-  }
-  EXPECT_EQ(view_.reports, expected);
+  EXPECT_EQ(view_.reports,
+            std::vector<Text>{Report(denied.number, denied.description, kLabelCreateOutput)});
   EXPECT_EQ(view_.messages, std::vector<Text>{u"Done."});
   EXPECT_TRUE(dir_.Names("out").empty());
 }
@@ -236,17 +230,20 @@ TEST_F(ConversionRunTest, MissingInputGivesItsFourReportsAndAnEmptyResult) {
   EXPECT_EQ(view_.messages, std::vector<Text>{u"Done."});
 }
 
-TEST_F(ConversionRunTest, SameNameTwiceKeepsTheLaterResultInTheOutputFolder) {
+TEST_F(ConversionRunTest, SameNameTwiceKeepsTheFirstResultInTheOutputFolder) {
   Input("first/x.json", "{\"from\":\"first\"}");
   Input("second/x.json", "{\"from\":\"second\"}");
   converter_.StartConverting();
-  EXPECT_EQ(dir_.ReadFile("out/x.xml"), Xml({"<from>second</from>"}));
+  EXPECT_EQ(dir_.ReadFile("out/x.xml"), Xml({"<from>first</from>"}));
+  EXPECT_EQ(view_.reports.size(), 1u);
+  view_.reports.clear();
 
   view_.option1 = false;
   view_.option2 = true;
   converter_.StartConverting();
   EXPECT_EQ(dir_.ReadFile("in/first/x.xml"), Xml({"<from>first</from>"}));
   EXPECT_EQ(dir_.ReadFile("in/second/x.xml"), Xml({"<from>second</from>"}));
+  EXPECT_TRUE(view_.reports.empty());
 }
 
 TEST_F(ConversionRunTest, InputNamedXmlIsNotOverwrittenByItsOwnResult) {
@@ -299,7 +296,7 @@ TEST_F(ConversionRunTest, TextLongerThanAChunkIsConvertedWhole) {
                               "pointer 0", "progress 0", "caption Progress Bar", "message Done."}));
 }
 
-TEST_F(ConversionRunTest, WriteFailureMidFileKeepsThePreviousResult) {
+TEST_F(ConversionRunTest, WriteFailureMidFileStopsItWithOneReportAndKeepsThePreviousResult) {
   dir_.WriteFile("out/big.xml", "previous result");
   std::string json = "{";
   for (int i = 0; i < 60000; ++i)
@@ -308,13 +305,8 @@ TEST_F(ConversionRunTest, WriteFailureMidFileKeepsThePreviousResult) {
   Input("big.json", json);
   fs_.FailNthWrite(1, RuntimeError{kDiskFull, u"Disk full"});
   converter_.StartConverting();
-  ASSERT_EQ(view_.reports.size(), 2u);
+  ASSERT_EQ(view_.reports.size(), 1u);
   EXPECT_EQ(view_.reports[0].rfind(u"Disk full\r\n", 0), 0u);
-  EXPECT_EQ(view_.reports[1],
-            Report(kDiskFull,
-                   u"The output file was not saved because a write to it failed: " + view_.text1 +
-                       u"/big.xml",
-                   kLabelCloseOutput));
   EXPECT_EQ(dir_.ReadFile("out/big.xml"), "previous result");
   EXPECT_EQ(dir_.Names("out"), std::vector<std::string>{"big.xml"});
 }
@@ -390,34 +382,28 @@ TEST_F(ConversionRunTest, AskedForUtf8AnInvalidInputIsReportedAndWritesNothing) 
 }
 
 TEST_F(ConversionRunTest, AReportRepeatedWithinAFileIsShownOnceAndThenCounted) {
-  std::string items;
-  for (int i = 1; i <= 50; ++i) items += (i > 1 ? "," : "") + std::to_string(i);
-  Input("a.json", "{\"k\":[" + items + "]}");
-  Input("b.json", "{\"k\":[1,2]}");
-  const RuntimeError denied{kPermissionDenied, u"Permission denied"};
-  fs_.FailUnder(FsOperation::kCreateOutput, view_.text1, denied);
+  // Every member holds a lone "{" segment, which fails the same test each time.
+  const auto members = [](int count) {
+    std::string json = "{";
+    for (int i = 1; i <= count; ++i) {
+      json += (i > 1 ? ",\"k" : "\"k") + std::to_string(i) + "\":\"a:{:b\"";
+    }
+    return json + "}";
+  };
+  Input("a.json", members(50));
+  Input("b.json", members(2));
   converter_.StartConverting();
-  std::vector<Text> per_file;
-  const int labels[] = {kLabelCreateOutput,       kLabelPrologDeclaration, kLabelPrologRoot,
-                        kLabelOpenWrite,          kLabelArrayLineEnd,      kLabelMemberLineWrite,
-                        kLabelIndentedCloseWrite, kLabelEpilogRoot,        kLabelCloseOutput};
-  for (const int label : labels) {
-    per_file.push_back(Report(denied.number, denied.description, label));
-  }
+  const Text lone_brace =
+      Report(kInvalidArgument, StandardDescription(kInvalidArgument), kLabelClosingBracesTest);
   // Each file counts its own repeats.
-  std::vector<Text> expected;
-  for (const int count : {50, 2}) {
-    expected.insert(expected.end(), per_file.begin(), per_file.end());
-    expected.push_back(RepeatedReportText(
-        Report(denied.number, denied.description, kLabelMemberLineWrite), count));
-  }
+  const std::vector<Text> expected = {lone_brace, RepeatedReportText(lone_brace, 50), lone_brace,
+                                      RepeatedReportText(lone_brace, 2)};
   EXPECT_EQ(view_.reports, expected);
-  EXPECT_EQ(view_.reports[per_file.size()],
-            Report(denied.number, denied.description, kLabelMemberLineWrite) +
-                u"\r\rThis report occurred 50 times in this file.");
+  EXPECT_EQ(expected[1], lone_brace + u"\r\rThis report occurred 50 times in this file.");
+  // The conversion's own reports do not stop the file: its output is written as always.
+  EXPECT_FALSE(dir_.ReadFile("out/a.xml").empty());
   ASSERT_EQ(view_.outcomes.size(), 2u);
   EXPECT_EQ(view_.outcomes[0].result, FileResult::kFailed);
-  EXPECT_EQ(view_.outcomes[0].reason, u"Permission denied");
 }
 
 TEST_F(ConversionRunTest, RepairedJsonConvertsAsBeforeAndNamesTheFirstProblem) {

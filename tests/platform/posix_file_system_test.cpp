@@ -234,6 +234,72 @@ TEST_P(OutputTest, AbandonedOutputLeavesThePreviousTargetAndNoTemporary) {
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.xml"});
 }
 
+TEST_P(OutputTest, AReadOnlyTargetIsNeitherReplacedNorOpened) {
+  // The mode's owner write bit decides, though root could write the file anyway.
+  const Text target = dir_.WriteFile("out.xml", "protected");
+  ASSERT_EQ(chmod(dir_.Native("out.xml").c_str(), 0444), 0);
+  try {
+    Create(target);
+    ADD_FAILURE() << "a read-only target was opened";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.number, kPermissionDenied);
+    EXPECT_EQ(error.description, u"Permission denied: " + target + u" (the file is read-only)");
+  }
+  // Made read-only while its replacement was written: still kept.
+  const Text later = dir_.WriteFile("later.xml", "protected later");
+  std::unique_ptr<OutputFile> output = Create(later);
+  output->Write("new");
+  ASSERT_EQ(chmod(dir_.Native("later.xml").c_str(), 0400), 0);
+  EXPECT_EQ(ErrorNumberOf([&] { output->Commit(); }), kPermissionDenied);
+  output.reset();
+  EXPECT_EQ(dir_.ReadFile("out.xml"), "protected");
+  EXPECT_EQ(dir_.ReadFile("later.xml"), "protected later");
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"later.xml", "out.xml"}));
+}
+
+TEST_P(OutputTest, AReplacementKeepsThePermissionBitsAndOwnerOfTheFileItReplaces) {
+  for (const mode_t mode : {0600, 0640, 0755, 02750}) {
+    const Text target = dir_.WriteFile("out.xml", "old");
+    ASSERT_EQ(chown(dir_.Native("out.xml").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(dir_.Native("out.xml").c_str(), mode), 0);
+    std::unique_ptr<OutputFile> output = Create(target);
+    output->Write("new");
+    output->Commit();
+    struct stat info;
+    ASSERT_EQ(stat(dir_.Native("out.xml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(dir_.ReadFile("out.xml"), "new");
+  }
+}
+
+// What korvalen-cli does on SIGINT, SIGTERM and SIGHUP.
+extern "C" void RemoveTemporaryAndEnd(int signal_number) {
+  RemoveTemporaryInProgress();
+  _exit(128 + signal_number);
+}
+
+TEST_P(OutputTest, ASignalWhileWritingLeavesThePreviousTargetAndNoTemporary) {
+  const Text target = dir_.WriteFile("out.xml", "old");
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::signal(signal_number, RemoveTemporaryAndEnd);
+      std::unique_ptr<OutputFile> output = Create(target);
+      output->Write("half-written");
+      raise(signal_number);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal_number) << status;
+    EXPECT_EQ(dir_.ReadFile("out.xml"), "old");
+    EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.xml"});
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothTemporaryKinds, OutputTest,
                          ::testing::Values(TemporaryKind::kUnnamedWhenSupported,
                                            TemporaryKind::kNamed));
@@ -252,6 +318,41 @@ TEST_F(PosixFileSystemTest, AKilledWriterLeavesThePreviousTargetAndNothingElse) 
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
   EXPECT_EQ(dir_.ReadFile("out.xml"), "old");
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.xml"});
+}
+
+TEST_F(PosixFileSystemTest, LeftoversOfEndedProcessesOfThisHostAreRemovedAfterAnHour) {
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  // A process id that is surely gone: a child that has ended and been waited for.
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string ours = std::string(host) + "-" + std::to_string(gone);
+  const std::string stale = ".korvalen-" + ours + "-17-0.tmp";
+  const std::string kept[] = {
+      ".korvalen-" + ours + "-17-1.tmp",                             // less than an hour old
+      ".korvalen-other-host-" + std::to_string(gone) + "-17-2.tmp",  // another machine's
+      ".korvalen-" + std::string(host) + "-1-17-3.tmp",              // its process still runs
+      ".korvalen-" + ours + "-x-4.tmp",                              // not our naming
+      "user-file-" + ours + ".tmp",
+  };
+  const auto age = [&](const std::string& name, long seconds) {
+    const timespec when[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir_.Native(name).c_str(), when, 0), 0);
+  };
+  dir_.WriteFile(stale, "left");
+  age(stale, 3700);
+  for (const std::string& name : kept) {
+    dir_.WriteFile(name, "left");
+    age(name, name == kept[0] ? 3000 : 7200);
+  }
+  std::unique_ptr<OutputFile> output = fs_.CreateOutput(dir_.Path("out.xml"));
+  output->Commit();
+  std::vector<std::string> expected(std::begin(kept), std::end(kept));
+  expected.push_back("out.xml");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir_.Names(), expected);
 }
 
 TEST_F(PosixFileSystemTest, OutputFailsAtCreationForAFolderOrAMissingFolder) {

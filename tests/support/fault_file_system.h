@@ -2,7 +2,9 @@
 // cannot produce on its own (root ignores permission bits, disks rarely fill up on demand).
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,11 @@ class FaultFileSystem : public FileSystem {
   void Fail(FsOperation operation, Text path, RuntimeError error);
   // `operation` on `prefix` or on any path that starts with it throws `error`.
   void FailUnder(FsOperation operation, Text prefix, RuntimeError error);
+  // Reads of the input `path` throw `error` once `bytes` of it have been read.
+  void FailReadAfter(Text path, std::size_t bytes, RuntimeError error);
+  // The input `path` looks changed (another size and time) once it has been read to its end,
+  // as a file that an editor saves while it is being read.
+  void ChangeWhileRead(Text path);
   // The `nth` Write (counted from 1 over every output of this file system) throws `error`.
   void FailNthWrite(int nth, RuntimeError error);
 
@@ -53,6 +60,13 @@ class FaultFileSystem : public FileSystem {
 
  private:
   class FaultOutput;
+  class FaultInput;
+  struct ReadFault {
+    Text path;
+    std::size_t after_bytes;  // SIZE_MAX: no read fails
+    std::optional<RuntimeError> error;
+    bool change = false;
+  };
   struct Fault {
     FsOperation operation;
     Text path;
@@ -67,6 +81,7 @@ class FaultFileSystem : public FileSystem {
 
   FileSystem& inner_;
   std::vector<Fault> faults_;
+  std::vector<ReadFault> read_faults_;
   std::vector<Call> calls_;
   int fail_write_at_ = 0;
   RuntimeError write_error_{0, {}};
