@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <ostream>
 #include <variant>
 
 #include "cli/cli_options.h"
@@ -21,7 +22,8 @@ constexpr const char* kProgram = "korvalen-cli";
 
 // A folder argument is scanned as "Add All JSON File(s) In Folder" scans the chosen folder;
 // anything else enters the list as it is, as a dropped file does.
-void AddPath(const Text& path, FileList& list, FileSystem& fs, ConsoleView& view) {
+void AddPath(const Text& path, FileList& list, FileSystem& fs, ConsoleView& view,
+             std::ostream& err) {
   if (!FolderExists(fs, path)) {
     list.AddEntry(path);
     return;
@@ -29,8 +31,12 @@ void AddPath(const Text& path, FileList& list, FileSystem& fs, ConsoleView& view
   ErrorTrap trap(view, u"in Tindrel2021/08/31.Form1.PushButton9_Click ");
   const Text separator(1, Separator(kNativePathStyle));
   FolderList folders{CollapseBackslashes(path + separator)};
-  trap.Step(108, [&] { GetSubDirectories2016(folders, true, fs, view); });
+  SkippedFolders skipped;
+  trap.Step(108, [&] { GetSubDirectories2016(folders, true, fs, view, &skipped); });
   trap.Step(110, [&] { AddFilesOfFolders(list, fs, folders, u"*.json"); });
+  for (const SkippedFolder& folder : skipped) {
+    err << kProgram << ": " << Utf8FromText(SkippedFolderLine(folder)) << '\n';
+  }
 }
 
 int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
@@ -38,7 +44,7 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
   FileList list;
   ConsoleView view(options, list, out, err, environment.err_is_terminal);
   for (const std::string& path : options.paths) {
-    AddPath(TextFromUtf8Lossy(path), list, environment.fs, view);
+    AddPath(TextFromUtf8Lossy(path), list, environment.fs, view, err);
   }
   if (options.dry_run) {
     if (list.EntryCount() == 0) {
