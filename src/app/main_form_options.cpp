@@ -59,7 +59,7 @@ void MainForm::RestoreOutputOptions(ErrorTrap& trap) {
   };
   trap.Step(kLabelRestoreText1, [&] {
     // The default is looked up first, so a desktop that cannot be named fails the step.
-    const Text desktop = GetDesktopFolder(services_.desktop);
+    const Text desktop = GetDefaultOutputFolder(services_.desktop, services_.file_system);
     restore_text(ReadSetting(settings_, kText1Setting, desktop), view_.Text1Text(),
                  &FormView::SetText1Text, &MainForm::Text1_Change);
   });

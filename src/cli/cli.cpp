@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <system_error>
 #include <variant>
@@ -28,7 +29,8 @@ constexpr const char* kProgram = "korvalen-cli";
 
 // A folder argument is scanned as "Add All JSON File(s) In Folder" scans the chosen folder;
 // anything else enters the list as it is, as a dropped file does.
-void AddPath(const Text& path, FileList& list, FileSystem& fs, ConsoleView& view) {
+void AddPath(const Text& path, FileList& list, FileSystem& fs, ConsoleView& view,
+             std::ostream& err) {
   if (!FolderExists(fs, path)) {
     list.AddEntry(path);
     return;
@@ -36,8 +38,12 @@ void AddPath(const Text& path, FileList& list, FileSystem& fs, ConsoleView& view
   ErrorTrap trap(view, u"in Tindrel2021/08/31.Form1.PushButton9_Click ");
   const Text separator(1, Separator(kNativePathStyle));
   FolderList folders{CollapseBackslashes(path + separator)};
-  trap.Step(108, [&] { GetSubDirectories2016(folders, true, fs, view); });
+  SkippedFolders skipped;
+  trap.Step(108, [&] { GetSubDirectories2016(folders, true, fs, view, &skipped); });
   trap.Step(110, [&] { AddFilesOfFolders(list, fs, folders, u"*.json"); });
+  for (const SkippedFolder& folder : skipped) {
+    err << kProgram << ": " << Utf8FromText(SkippedFolderLine(folder)) << '\n';
+  }
 }
 
 // What went to standard output must have arrived: a full disk or /dev/full is a failure.
@@ -68,7 +74,7 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
   for (const std::string& path : options.paths) {
     const Text text = TextFromNativeName(path);
     const bool folder = FolderExists(environment.fs, text);
-    AddPath(text, list, environment.fs, view);
+    AddPath(text, list, environment.fs, view, err);
     const Text root =
         folder ? CollapseBackslashes(text + Text(1, Separator(kNativePathStyle))) : Text();
     roots.resize(static_cast<std::size_t>(list.EntryCount()), root);

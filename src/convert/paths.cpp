@@ -165,4 +165,16 @@ Text GetDesktopFolder(const DesktopLookup& lookup, PathStyle style) {
   return folder;
 }
 
+Text GetDefaultOutputFolder(const DesktopLookup& lookup, FileSystem& fs, PathStyle style) {
+  const Text desktop = GetDesktopFolder(lookup, style);
+  if (FolderExists(fs, desktop)) return desktop;
+  std::optional<std::string> home = NonEmpty(lookup, "HOME");
+  if (!home) return desktop;
+  while (home->size() > 1 && home->back() == '/') home->pop_back();
+  Text folder = TextFromNativeName(*home);
+  if (!FolderExists(fs, folder)) return desktop;
+  if (folder != u"/") folder.push_back(Separator(style));
+  return folder;
+}
+
 }  // namespace korvalen

@@ -28,7 +28,7 @@ bool HasBadCharacters(TextView name) {
 
 bool IsExistingFile(FileSystem& file_system, const Text& path) {
   try {
-    return file_system.CanOpenForReading(path);
+    return file_system.CanOpenForAttributes(path);
   } catch (const RuntimeError&) {
     return false;
   }

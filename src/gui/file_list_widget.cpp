@@ -124,6 +124,8 @@ void FileListWidget::UserSelected(QTreeWidgetItem* item) {
 }
 
 std::optional<int> FileListWidget::EntryAt(int x, int y) const {
+  // Past the visible rows the view would still name a row, one scrolled out of sight.
+  if (!viewport()->rect().contains(x, y)) return std::nullopt;
   QTreeWidgetItem* item = itemAt(QPoint(x, y));
   if (item == nullptr) return std::nullopt;
   return indexOfTopLevelItem(item) + 1;
@@ -146,6 +148,7 @@ void FileListWidget::mousePressEvent(QMouseEvent* event) {
   emit MouseDown(ButtonState(event->button()), ShiftState(event->modifiers()), at.x(), at.y());
   QTreeWidget::mousePressEvent(event);
   if (const std::optional<int> position = EntryAt(at.x(), at.y())) emit ItemClick(*position);
+  ShowListSelection();
 }
 
 void FileListWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -157,18 +160,28 @@ void FileListWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void FileListWidget::mouseReleaseEvent(QMouseEvent* event) {
   QTreeWidget::mouseReleaseEvent(event);
+  ShowListSelection();
   const QPoint at = event->position().toPoint();
   emit MouseUp(ButtonState(event->button()), ShiftState(event->modifiers()), at.x(), at.y());
 }
 
 void FileListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   QTreeWidget::mouseDoubleClickEvent(event);
+  ShowListSelection();
   emit DblClick();
 }
 
 void FileListWidget::keyPressEvent(QKeyEvent* event) {
   emit KeyDown(VirtualKeyCode(event->key()), ShiftState(event->modifiers()));
   QTreeWidget::keyPressEvent(event);
+  ShowListSelection();
+}
+
+// The view's own mouse and key handling can drop or move the highlight (a press on the
+// highlighted row released elsewhere clears it); the list's selection is what Delete and a
+// double-click act on, so that is what stays highlighted.
+void FileListWidget::ShowListSelection() {
+  if (list_ != nullptr) SelectionChanged(list_->SelectedEntry());
 }
 
 void FileListWidget::DecideDrag(QDropEvent* event) {

@@ -80,7 +80,11 @@ class FileSystem {
   // The entries of a folder without "." and "..", in the order the system returns them.
   virtual std::vector<DirectoryEntry> List(const Text& folder) = 0;
   // True for an existing regular file this user can open for reading; never blocks or throws.
+  // Nothing stays open after the test.
   virtual bool CanOpenForReading(const Text& path) = 0;
+  // True for an existing regular file that can be opened for its attributes alone, whether or
+  // not this user may read it; never blocks or throws, and nothing stays open.
+  virtual bool CanOpenForAttributes(const Text& path) { return CanOpenForReading(path); }
   // Seconds since 1970-01-01 UTC of the last change; follows links.
   virtual std::int64_t ModificationTime(const Text& path) = 0;
   virtual std::optional<FileIdentity> Identity(const Text& path) = 0;  // follows links

@@ -437,20 +437,13 @@ class PosixFileSystemImpl final : public FileSystem {
     return entries;
   }
 
+  // Both open tests close at once: a descriptor kept between calls would keep a removable
+  // drive busy for as long as the window shows the list.
   bool CanOpenForReading(const Text& path) override {
-    opened_.Forget();
-    if (path.empty()) return false;
-    std::string native = NativeNameFromText(path);
-    struct stat info;
-    if (native.find('\0') != std::string::npos || stat(native.c_str(), &info) != 0 ||
-        !S_ISREG(info.st_mode)) {
-      return false;
-    }
-    const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
-    opened_.Keep(std::move(native), fd);
-    return true;
+    return OpensAsRegularFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   }
+
+  bool CanOpenForAttributes(const Text& path) override { return OpensAsRegularFile(path, O_PATH); }
 
   std::int64_t ModificationTime(const Text& path) override {
     const std::string native = NativeOf(path);
@@ -471,8 +464,7 @@ class PosixFileSystemImpl final : public FileSystem {
     const std::string native = NativeOf(path);
     // Non-blocking, so a FIFO without a writer or a device cannot hang the open; the flag
     // means nothing to the regular files that are read.
-    int fd = opened_.Take(native);
-    if (fd < 0) fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) RaiseLookupFailure(errno, path, native);
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -490,33 +482,21 @@ class PosixFileSystemImpl final : public FileSystem {
   }
 
  private:
-  // The file the last open test opened: a conversion opens a file right after testing it, so
-  // the test's descriptor is handed over instead of opening the file a second time.
-  class LastOpened {
-   public:
-    ~LastOpened() { Forget(); }
-    void Keep(std::string native, int fd) {
-      Forget();
-      native_ = std::move(native);
-      fd_ = fd;
+  static bool OpensAsRegularFile(const Text& path, int flags) {
+    if (path.empty()) return false;
+    const std::string native = NativeNameFromText(path);
+    struct stat info;
+    // Devices are never opened: opening one can act on it (a tape rewinds).
+    if (native.find('\0') != std::string::npos || stat(native.c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      return false;
     }
-    int Take(const std::string& native) {
-      if (fd_ < 0 || native != native_) {
-        Forget();
-        return -1;
-      }
-      return std::exchange(fd_, -1);
-    }
-    void Forget() {
-      if (fd_ >= 0) close(std::exchange(fd_, -1));
-    }
-
-   private:
-    std::string native_;
-    int fd_ = -1;
-  };
-
-  LastOpened opened_;
+    const int fd = open(native.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    close(fd);
+    return regular;
+  }
 };
 
 }  // namespace

@@ -17,11 +17,14 @@ struct Outcome {
   std::string err;
 };
 
-// `arguments` is shell text, run with the temp folder as the working folder.
+// `arguments` is shell text, run with the temp folder as the working folder; `runner` (such
+// as setpriv and its options) goes before the program.
 Outcome RunProgram(const TempDir& dir, const std::string& arguments,
-                   const std::string& standard_output = "stdout.txt") {
-  const std::string command = "cd '" + dir.native() + "' && '" KORVALEN_CLI_PATH "' " + arguments +
-                              " >" + standard_output + " 2>stderr.txt";
+                   const std::string& standard_output = "stdout.txt",
+                   const std::string& runner = "") {
+  const std::string command = "cd '" + dir.native() + "' && " + runner +
+                              " '" KORVALEN_CLI_PATH "' " + arguments + " >" + standard_output +
+                              " 2>stderr.txt";
   const int raw = std::system(command.c_str());
   Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
                   dir.Exists("stdout.txt") ? dir.ReadFile("stdout.txt") : "",
@@ -114,6 +117,34 @@ TEST(CliProgramTest, FailuresAreOneLineEachAndAFullStandardOutputFails) {
   const Outcome full = RunProgram(dir, "-n in", "/dev/full");
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err, "korvalen-cli: cannot write to standard output: No space left on device\n");
+}
+
+// The session may run as root, who reads every file: the user here is nobody.
+TEST(CliProgramTest, AFileTheUserCannotReadIsListedAndFailsAtConversion) {
+  if (std::system("setpriv --reuid=65534 --regid=65534 --clear-groups true") != 0) {
+    GTEST_SKIP() << "cannot become another user here";
+  }
+  TempDir dir;
+  dir.WriteFile("in/a.json", "{}");
+  dir.WriteFile("in/secret.json", "{}");
+  dir.MakeFolder("out");
+  ASSERT_EQ(
+      std::system(("chmod 755 '" + dir.native() + "' '" + dir.Native("in") + "' && chmod 777 '" +
+                   dir.Native("out") + "' && chmod 0 '" + dir.Native("in/secret.json") + "'")
+                      .c_str()),
+      0);
+  const std::string as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+
+  const Outcome listed = RunProgram(dir, "-n in", "stdout.txt", as_nobody);
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, "in/a.json\nin/secret.json\n");
+
+  const Outcome converted = RunProgram(dir, "-o out in", "stdout.txt", as_nobody);
+  EXPECT_EQ(converted.status, 1);
+  EXPECT_NE(converted.err.find("in/secret.json: cannot read it: Permission denied"),
+            std::string::npos)
+      << converted.err;
+  EXPECT_TRUE(dir.Exists("out/a.xml"));
 }
 
 }  // namespace

@@ -217,6 +217,19 @@ TEST_F(CliConvertTest, DryRunListsTheFilesInOrderAndWritesNothing) {
   EXPECT_FALSE(dir_.Exists("in/a.xml"));
 }
 
+TEST_F(CliConvertTest, FoldersTheScanSkipsAreNamedOneLineEach) {
+  dir_.WriteFile("in/a.json", "{}");
+  dir_.WriteFile("in/\xce\xa9/lost.json", "{}");
+  dir_.WriteFile("in/what?/lost.json", "{}");
+  EXPECT_EQ(RunCli({"-n", dir_.native() + "/in"}), kExitOk);
+  EXPECT_EQ(out_.str(), In("a.json") + "\n");
+  const std::string why =
+      ": the name holds a control character, \"?\" or a character outside Windows-1252, so it "
+      "was not scanned\n";
+  EXPECT_EQ(err_.str(), "korvalen-cli: skipped folder " + In("what?") + why +
+                            "korvalen-cli: skipped folder " + In("\xce\xa9") + why);
+}
+
 TEST_F(CliConvertTest, TerminalProgressIsOneBarRedrawnInPlace) {
   dir_.WriteFile("in/a.json", "{}");
   terminal_ = true;

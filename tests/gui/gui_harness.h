@@ -36,7 +36,9 @@ inline DesktopLookup DesktopUnder(const QString& home) {
 class GuiHarness {
  public:
   explicit GuiHarness(SettingsStore* settings = nullptr)
-      : settings_(settings != nullptr ? *settings : memory_settings) {}
+      : settings_(settings != nullptr ? *settings : memory_settings) {
+    QDir(home.path()).mkdir(QStringLiteral("Desktop"));
+  }
 
   // Creates the window and runs start-up; the window is shown afterwards.
   MainSession& Start() {

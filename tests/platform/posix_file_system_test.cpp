@@ -87,6 +87,7 @@ TEST_F(PosixFileSystemTest, MissingPathsAreFileNotFoundOrPathNotFound) {
     EXPECT_EQ(ErrorNumberOf([&] { fs_.Attributes(c.path); }), c.number) << c.what;
     EXPECT_EQ(ErrorNumberOf([&] { fs_.ModificationTime(c.path); }), c.number) << c.what;
     EXPECT_FALSE(fs_.CanOpenForReading(c.path)) << c.what;
+    EXPECT_FALSE(fs_.CanOpenForAttributes(c.path)) << c.what;
     EXPECT_FALSE(fs_.Identity(c.path).has_value()) << c.what;
   }
   EXPECT_EQ(ErrorNumberOf([&] { fs_.List(dir_.Path("nope")); }), kPathNotFound);
@@ -128,11 +129,13 @@ TEST_F(PosixFileSystemTest, OnlyRegularFilesCanBeOpenedAndPipesNeverBlock) {
   ASSERT_EQ(mkfifo(dir_.Native("pipe").c_str(), 0666), 0);
   ASSERT_EQ(symlink("a.json", dir_.Native("link").c_str()), 0);
 
-  EXPECT_TRUE(fs_.CanOpenForReading(dir_.Path("a.json")));
-  EXPECT_TRUE(fs_.CanOpenForReading(dir_.Path("link")));
-  EXPECT_FALSE(fs_.CanOpenForReading(dir_.Path("sub")));
-  EXPECT_FALSE(fs_.CanOpenForReading(dir_.Path("pipe")));
-  EXPECT_FALSE(fs_.CanOpenForReading(u"/dev/null"));
+  for (auto can_open : {&FileSystem::CanOpenForReading, &FileSystem::CanOpenForAttributes}) {
+    EXPECT_TRUE((fs_.*can_open)(dir_.Path("a.json")));
+    EXPECT_TRUE((fs_.*can_open)(dir_.Path("link")));
+    EXPECT_FALSE((fs_.*can_open)(dir_.Path("sub")));
+    EXPECT_FALSE((fs_.*can_open)(dir_.Path("pipe")));
+    EXPECT_FALSE((fs_.*can_open)(u"/dev/null"));
+  }
 
   // A pipe without a writer would hang a blocking open.
   EXPECT_EQ(ErrorNumberOf([&] { fs_.OpenInput(dir_.Path("pipe")); }), kFileNotFound);
@@ -161,7 +164,8 @@ TEST_F(PosixFileSystemTest, AnOpenTestLeavesNoDescriptorAndNeverHandsOverTheWron
   dir_.WriteFile("b.json", "xyz");
   const std::size_t before = OpenDescriptorCount();
   for (int i = 0; i < 50; ++i) ASSERT_TRUE(fs_.CanOpenForReading(dir_.Path("a.json")));
-  EXPECT_LE(OpenDescriptorCount(), before + 1);
+  ASSERT_TRUE(fs_.CanOpenForAttributes(dir_.Path("b.json")));
+  EXPECT_EQ(OpenDescriptorCount(), before);
 
   EXPECT_EQ(ReadAll(*fs_.OpenInput(dir_.Path("b.json"))), "xyz");
   EXPECT_EQ(ReadAll(*fs_.OpenInput(dir_.Path("a.json"))), "abc");

@@ -116,6 +116,11 @@ bool FaultFileSystem::CanOpenForReading(const Text& path) {
   return inner_.CanOpenForReading(path);
 }
 
+bool FaultFileSystem::CanOpenForAttributes(const Text& path) {
+  if (Check(FsOperation::kCanOpenForAttributes, path) != nullptr) return false;
+  return inner_.CanOpenForAttributes(path);
+}
+
 std::int64_t FaultFileSystem::ModificationTime(const Text& path) {
   ThrowIfFaulty(FsOperation::kModificationTime, path);
   return inner_.ModificationTime(path);

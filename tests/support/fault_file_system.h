@@ -16,7 +16,8 @@ namespace korvalen {
 enum class FsOperation {
   kAttributes,
   kList,
-  kCanOpenForReading,  // a fault makes it answer false
+  kCanOpenForReading,     // a fault makes it answer false
+  kCanOpenForAttributes,  // a fault makes it answer false
   kModificationTime,
   kIdentity,  // a fault makes it answer nullopt
   kOpenInput,
@@ -53,6 +54,7 @@ class FaultFileSystem : public FileSystem {
   int Attributes(const Text& path) override;
   std::vector<DirectoryEntry> List(const Text& folder) override;
   bool CanOpenForReading(const Text& path) override;
+  bool CanOpenForAttributes(const Text& path) override;
   std::int64_t ModificationTime(const Text& path) override;
   std::optional<FileIdentity> Identity(const Text& path) override;
   std::unique_ptr<InputFile> OpenInput(const Text& path) override;
