@@ -1,10 +1,7 @@
 // korvalen: the desktop window over MainForm.
 #include <QApplication>
-#include <QByteArray>
-#include <QDir>
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 #include "convert/paths.h"
 #include "gui/main_session.h"
@@ -16,18 +13,6 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "settings_qt/qt_settings_store.h"
-
-namespace {
-
-// For screenshots and demonstrations only: paths in KORVALEN_TEST_DROP (":"-separated) are
-// dropped on the list once the window is up, as a file manager would.
-std::vector<korvalen::Text> TestDropPaths() {
-  const QString paths = qEnvironmentVariable("KORVALEN_TEST_DROP");
-  if (paths.isEmpty()) return {};
-  return korvalen::ToTexts(paths.split(QDir::listSeparator(), Qt::SkipEmptyParts));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -48,10 +33,10 @@ int main(int argc, char** argv) {
   file_dialog.SetParent(&session.window());
   folder_browser.SetParent(&session.window());
 
-  session.Start();
-  if (const std::vector<korvalen::Text> dropped = TestDropPaths(); !dropped.empty()) {
-    session.form().ListView1_OLEDragDrop(dropped);
-  }
+  // `korvalen FILE...`: what Qt leaves of the command line are files and folders to add.
+  QStringList paths = QApplication::arguments();
+  if (!paths.isEmpty()) paths.removeFirst();
+  session.Start(korvalen::ToTexts(paths));
   if (session.window().ended()) return 0;
   return app.exec();
 }
