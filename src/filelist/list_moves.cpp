@@ -4,12 +4,8 @@
 
 namespace korvalen {
 
-EntryMover::EntryMover(FileList& list, ListView& view, WindowServices& window,
-                       Text executable_folder)
-    : list_(list),
-      view_(view),
-      window_(window),
-      picture_file_(std::move(executable_folder) + u"/drag.ico") {}
+EntryMover::EntryMover(FileList& list, ListView& view, WindowServices& window, Text picture_file)
+    : list_(list), view_(view), window_(window), picture_file_(std::move(picture_file)) {}
 
 void EntryMover::MouseDown() { drag_active_ = true; }
 

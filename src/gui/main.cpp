@@ -1,7 +1,5 @@
 // korvalen: the desktop window over MainForm.
 #include <QApplication>
-#include <QByteArray>
-#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -15,19 +13,8 @@
 #include "gui/qt_text.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/native_name.h"
 #include "settings_qt/qt_settings_store.h"
-
-namespace {
-
-// For screenshots and demonstrations only: paths in KORVALEN_TEST_DROP (":"-separated) are
-// dropped on the list once the window is up, as a file manager would.
-std::vector<korvalen::Text> TestDropPaths() {
-  const QString paths = qEnvironmentVariable("KORVALEN_TEST_DROP");
-  if (paths.isEmpty()) return {};
-  return korvalen::PathsFromQt(paths.split(QDir::listSeparator(), Qt::SkipEmptyParts));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -48,10 +35,11 @@ int main(int argc, char** argv) {
   file_dialog.SetParent(&session.window());
   folder_browser.SetParent(&session.window());
 
-  session.Start();
-  if (const std::vector<korvalen::Text> dropped = TestDropPaths(); !dropped.empty()) {
-    session.form().ListView1_OLEDragDrop(dropped);
-  }
+  // `korvalen FILE...`: what Qt leaves of the command line are files and folders to add, taken
+  // as bytes so that every name the file system allows arrives as it is.
+  std::vector<korvalen::Text> paths;
+  for (int i = 1; i < argc; ++i) paths.push_back(korvalen::TextFromNativeName(argv[i]));
+  session.Start(paths);
   if (session.window().ended()) return 0;
   return app.exec();
 }

@@ -238,6 +238,27 @@ class MainWindowTest : public QObject {
     QCOMPARE(harness.List()->topLevelItemCount(), 4);
   }
 
+  void FilesNamedOnTheCommandLineAreListedAsADropWouldList() {
+    QTemporaryDir files;
+    const QString folder = files.filePath("tree");
+    const QString inside = GuiHarness::Write(files, "tree/a.json");
+    GuiHarness::Write(files, "tree/~skipped.json");
+    const QString notes = GuiHarness::Write(files, "notes.txt");
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(files.path()));
+
+    GuiHarness harness;
+    harness.Start(std::vector<Text>{u"notes.txt", ToText(folder)});
+    QDir::setCurrent(previous);
+    QVERIFY(harness.window().isVisible());
+    QCOMPARE(harness.Rows(), (QStringList{notes, inside}));
+    QVERIFY(harness.messages.reports.empty() && harness.messages.messages.empty());
+
+    GuiHarness without_paths;
+    without_paths.Start();
+    QCOMPARE(without_paths.List()->topLevelItemCount(), 0);
+  }
+
   void DeleteAndDoubleClickRemoveTheSelectedEntry() {
     GuiHarness harness;
     MainSession& session = harness.Start();
