@@ -63,6 +63,11 @@ void Converter::StartConverting() {
   Text array_tag;
   trap.Step(kLabelTakeRootTag, [&] { root_tag = view_.Text2Text(); });
   trap.Step(kLabelTakeArrayTag, [&] { array_tag = view_.Text3Text(); });
+  format_ = view_.FormatChoice();
+  if (const auto message = InvalidTagMessage(format_, root_tag, array_tag)) {
+    view_.ShowMessage(Text(*message));
+    return;
+  }
 
   if (trap.Test(kLabelListEmptyTest, [&] { return view_.EntryCount() == 0; })) {
     trap.Step(kLabelNoFilesMessage, [&] { view_.ShowMessage(Text(kNoFilesAddedMessage)); });
@@ -118,6 +123,11 @@ void Converter::ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag
     }
   });
   if (own_input) return;
+  if (format_ != XmlFormat::kClassic) {
+    trap.Step(kLabelConvertText,
+              [&] { ConvertStandardEntry(input_path, output_path, root_tag, array_tag); });
+    return;
+  }
 
   // The chunks were cut for reading only: the text is converted as one, so a value that
   // crosses a cut stays whole.

@@ -2,6 +2,10 @@
 // the hourglass and the closing message showing the state of the run.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
+#include "convert/standard_xml.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/path_style.h"
@@ -24,6 +28,10 @@ class ConversionView : public WindowServices {
   virtual Text Text2Text() = 0;        // the root tag
   virtual Text Text3Text() = 0;        // the array tag
   virtual bool Check1Ticked() = 0;     // TAB indentation; asked at each indentation
+  // The XML format; asked once, at the start of the run.
+  virtual XmlFormat FormatChoice() { return XmlFormat::kClassic; }
+  // A file of a standard format had characters XML forbids, written as U+FFFD.
+  virtual void NoteReplacedCharacters(const Text& /*input_path*/, std::uint64_t /*count*/) {}
 
   virtual void SetProgressValue(int percent) = 0;  // 0 to 100
   virtual void SetProgressCaption(const Text& caption) = 0;
@@ -37,6 +45,11 @@ inline constexpr TextView kDoneMessage = u"Done.";
 inline constexpr TextView kProcessingCaption = u"Processing: ";
 inline constexpr TextView kProgressRestingCaption = u"Progress Bar";
 inline constexpr double kPauseBeforeEachFile = 0.5;
+// The elements format needs both tags to be XML names; the message names the box to change.
+inline constexpr TextView kInvalidRootTagMessage =
+    u"The text in \"XML root tag:\" is not a valid XML name. Please change it.";
+inline constexpr TextView kInvalidArrayTagMessage =
+    u"The text in \"JSON array tag:\" is not a valid XML name. Please change it.";
 
 // Labels of the run's statements in its error reports, in the order they run. The emission's
 // own statements (prolog, conversion, epilog) carry labels from 200 up under the same trap.
@@ -105,12 +118,21 @@ class Converter {
 
  private:
   void ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag, const Text& array_tag);
+  // The standard formats: one strict pass from the input file to an output committed only
+  // when the input was JSON. Raises the file's failure.
+  void ConvertStandardEntry(const Text& input_path, const Text& output_path, const Text& root_tag,
+                            const Text& array_tag);
 
   ConversionView& view_;
   FileSystem& fs_;
   Clock& clock_;
   double pause_seconds_;
   bool busy_ = false;
+  XmlFormat format_ = XmlFormat::kClassic;  // taken at the start of each run
 };
+
+// The message for a tag the format cannot use, or nothing when both will do.
+std::optional<TextView> InvalidTagMessage(XmlFormat format, const Text& root_tag,
+                                          const Text& array_tag);
 
 }  // namespace korvalen
