@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "convert/xml_names.h"
+#include "platform/text.h"
+
 namespace korvalen::cli {
 namespace {
 
@@ -20,7 +23,7 @@ constexpr KnownOption kOptions[] = {
     {'a', "array-tag", Takes::kValue},  {0, "no-tabs", Takes::kNothing},
     {0, "pause", Takes::kValue},        {'n', "dry-run", Takes::kNothing},
     {'q', "quiet", Takes::kNothing},    {'h', "help", Takes::kNothing},
-    {0, "version", Takes::kNothing},
+    {0, "version", Takes::kNothing},    {'f', "format", Takes::kValue},
 };
 
 const KnownOption* FindShort(char name) {
@@ -56,6 +59,10 @@ std::optional<std::string> Apply(const KnownOption& known, const std::string& va
     options.root_tag = value;
   } else if (name == "array-tag") {
     options.array_tag = value;
+  } else if (name == "format") {
+    const std::optional<XmlFormat> format = XmlFormatNamed(TextFromUtf8Lossy(value));
+    if (!format) return "invalid format '" + value + "': use classic, elements or xpath";
+    options.format = *format;
   } else if (name == "no-tabs") {
     options.tabs = false;
   } else if (name == "pause") {
@@ -133,6 +140,19 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
   if (help) return ShowHelp{};
   if (version) return ShowVersion{};
   if (options.paths.empty()) return UsageError{"no PATH given"};
+  if (options.format == XmlFormat::kElements) {
+    if (!IsNcName(options.root_tag)) {
+      return UsageError{"the root tag '" + options.root_tag + "' is not a valid XML name"};
+    }
+    if (!IsNcName(options.array_tag)) {
+      return UsageError{"the array tag '" + options.array_tag + "' is not a valid XML name"};
+    }
+  }
+  for (const std::string& path : options.paths) {
+    if (path != kPipePath) continue;
+    if (options.paths.size() > 1) return UsageError{"'-' cannot be given with other paths"};
+    if (options.output_dir) return UsageError{"'-' cannot be given with --output-dir"};
+  }
   return options;
 }
 
@@ -141,11 +161,17 @@ std::string UsageText() {
 Convert JSON files to XML files, one XML file per JSON file.
 
   PATH                  a file is added as it is; a folder adds every *.json file
-                        in it and in the folders below it
+                        in it and in the folders below it; a single - reads the
+                        JSON from standard input and writes the XML to standard
+                        output (nothing is written when the input is not valid)
+  -f, --format FORMAT   classic (default), elements (well-formed XML named after
+                        the keys) or xpath (the W3C XML form of JSON that XPath
+                        3.1's fn:xml-to-json reads back)
   -o, --output-dir DIR  save results to DIR; without it each result goes beside
                         its source
-  -r, --root-tag NAME   XML root tag (default XML)
-  -a, --array-tag NAME  element name for JSON array members (default row)
+  -r, --root-tag NAME   XML root tag (default XML; not used by xpath)
+  -a, --array-tag NAME  element name for JSON array members (default row; not
+                        used by xpath)
       --no-tabs         no TAB indentation (default: indent)
       --pause SECONDS   wait before each file as the window does (default 0)
   -n, --dry-run         print the files that would be converted, one per line,

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "convert/standard_xml.h"
+
 namespace korvalen::cli {
 
 struct CliOptions {
@@ -15,6 +17,7 @@ struct CliOptions {
   std::string root_tag = "XML";
   std::string array_tag = "row";
   bool tabs = true;
+  XmlFormat format = XmlFormat::kClassic;
   double pause_seconds = 0.0;
   bool dry_run = false;
   bool quiet = false;
@@ -31,6 +34,9 @@ using ParsedCommandLine = std::variant<CliOptions, ShowHelp, ShowVersion, UsageE
 // `args` without the program name. "--" ends the options; "-o DIR", "-oDIR", "--output-dir DIR"
 // and "--output-dir=DIR" are the same; short flags combine ("-nq").
 ParsedCommandLine ParseCommandLine(std::span<const std::string> args);
+
+// The one PATH that reads standard input and writes standard output.
+inline constexpr const char* kPipePath = "-";
 
 // The --help text, ending with a line break.
 std::string UsageText();

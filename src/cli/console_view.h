@@ -25,6 +25,8 @@ class ConsoleView final : public ConversionView {
   Text Text2Text() override { return root_tag_; }
   Text Text3Text() override { return array_tag_; }
   bool Check1Ticked() override { return tabs_; }
+  XmlFormat FormatChoice() override { return format_; }
+  void NoteReplacedCharacters(const Text& input_path, std::uint64_t count) override;
 
   void SetProgressValue(int percent) override;
   void SetProgressCaption(const Text& caption) override;
@@ -53,6 +55,7 @@ class ConsoleView final : public ConversionView {
   const Text root_tag_;
   const Text array_tag_;
   const bool tabs_;
+  const XmlFormat format_;
 
   WindowPointer pointer_ = WindowPointer::kDefault;
   int percent_ = 0;
