@@ -64,8 +64,9 @@ std::optional<StrictError> Read(std::string_view bytes, std::size_t piece, std::
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const std::size_t piece = data[0] % 7 + 1;
-  std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
   // nlohmann skips a byte order mark; the reader leaves that to the layer below it.
+  std::string_view bytes = input;
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
 
   Transcript whole;
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(error.has_value());
     return 0;
   }
-  const bool accepted = nlohmann::json::accept(bytes);
+  const bool accepted = nlohmann::json::accept(input);
   if (error) {
     FUZZ_CHECK(!accepted);
   } else if (!accepted) {

@@ -23,16 +23,24 @@ bool IsNameStartCharacter(std::uint32_t c) {
   if (c < 0x80) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
   }
-  return InRange(c, 0xC0, 0xD6) || InRange(c, 0xD8, 0xF6) || InRange(c, 0xF8, 0x2FF) ||
-         InRange(c, 0x370, 0x37D) || InRange(c, 0x37F, 0x1FFF) || InRange(c, 0x200C, 0x200D) ||
-         InRange(c, 0x2070, 0x218F) || InRange(c, 0x2C00, 0x2FEF) || InRange(c, 0x3001, 0xD7FF) ||
-         InRange(c, 0xF900, 0xFDCF) || InRange(c, 0xFDF0, 0xFFFD) || InRange(c, 0x10000, 0xEFFFF);
+  // Letters that both editions of XML 1.0 allow in names: parsers that still follow the
+  // fourth edition (expat, for one) refuse most of what the fifth edition added.
+  static constexpr std::uint32_t kLetters[][2] = {
+      {0xC0, 0xD6},     {0xD8, 0xF6},   {0xF8, 0xFF},     {0x100, 0x131},   {0x134, 0x13E},
+      {0x141, 0x148},   {0x14A, 0x17E}, {0x180, 0x1C3},   {0x1CD, 0x1F0},   {0x1F4, 0x1F5},
+      {0x1FA, 0x217},   {0x388, 0x38A}, {0x38E, 0x3A1},   {0x3A3, 0x3CE},   {0x401, 0x40C},
+      {0x40E, 0x44F},   {0x451, 0x45C}, {0x45E, 0x481},   {0x490, 0x4C4},   {0x5D0, 0x5EA},
+      {0x621, 0x63A},   {0x641, 0x64A}, {0x3041, 0x3094}, {0x30A1, 0x30FA}, {0x4E00, 0x9FA5},
+      {0xAC00, 0xD7A3},
+  };
+  for (const auto& range : kLetters) {
+    if (InRange(c, range[0], range[1])) return true;
+  }
+  return false;
 }
 
 bool IsNameCharacter(std::uint32_t c) {
-  if (IsNameStartCharacter(c)) return true;
-  return c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 || InRange(c, 0x300, 0x36F) ||
-         InRange(c, 0x203F, 0x2040);
+  return IsNameStartCharacter(c) || c == '-' || c == '.' || (c >= '0' && c <= '9');
 }
 
 bool IsNcName(std::string_view utf8) {

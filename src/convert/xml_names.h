@@ -8,10 +8,14 @@
 
 namespace korvalen {
 
-bool IsNameStartCharacter(std::uint32_t c);  // NameStartChar without ":"
-bool IsNameCharacter(std::uint32_t c);       // NameChar without ":"
+// Characters that may begin a name, and that may follow in one: ASCII letters, "_", and the
+// letters of Latin, Greek, Cyrillic, Hebrew, Arabic, kana, CJK and Hangul that every XML 1.0
+// parser accepts; then also digits, "-" and ".". A stricter set than the fifth edition's
+// NCName, so that no parser refuses a name we write.
+bool IsNameStartCharacter(std::uint32_t c);
+bool IsNameCharacter(std::uint32_t c);
 
-// True when the UTF-8 text is a valid NCName (a name without ":").
+// True when the UTF-8 text is a name of the characters above (an NCName every parser takes).
 bool IsNcName(std::string_view utf8);
 
 // Appends the name of a key, given as a checked JSON string body (escapes as written):

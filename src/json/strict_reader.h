@@ -96,7 +96,7 @@ bool StrictReader<Handler>::Refill(const char*& p, const char*& keep) {
   base_offset_ += static_cast<std::uint64_t>(keep - begin);
   if (kept == capacity_) {
     // One token fills the block: it grows, so a long string still arrives whole.
-    auto grown = std::make_unique<char[]>(capacity_ * 2 + 1);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity_ * 2 + 1);
     std::memcpy(grown.get(), keep, kept);
     buffer_ = std::move(grown);
     capacity_ *= 2;
@@ -258,7 +258,7 @@ bool StrictReader<Handler>::ScanLiteral(const char*& p, std::string_view word) {
 
 template <class Handler>
 std::optional<StrictError> StrictReader<Handler>::Parse() {
-  buffer_ = std::make_unique<char[]>(capacity_ + 1);
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_ + 1);
   end_ = buffer_.get();
   buffer_[0] = '\0';
   const char* p = end_;
