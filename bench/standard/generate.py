@@ -123,7 +123,7 @@ def flat(path, size, rng):
     write_until(path, size, "{", "\n}\n", lambda i: '\n  "field%07d": %s' % (i, t.scalar()))
 
 
-def records(path, size, rng):
+def record_maker(rng):
     t = Text(rng)
 
     def record(i):
@@ -133,7 +133,30 @@ def records(path, size, rng):
                 % (i, t.string(), rng.choice(WORDS), i, t.number(),
                    rng.choice(["true", "false"]), t.string(), t.string(), t.string(),
                    rng.randint(0, 99999), t.number(), t.number(), t.string(), t.scalar()))
-    write_until(path, size, "[", "\n]\n", record)
+    return record
+
+
+def records(path, size, rng):
+    write_until(path, size, "[", "\n]\n", record_maker(rng))
+
+
+def big_records(path, size, rng):
+    """Records like records(), 64 MiB of them made once and written again until `size`."""
+    record = record_maker(rng)
+    block, block_size, i = [], 0, 0
+    while block_size < min(size, 64 * MIB):
+        text = "," + record(i)
+        block.append(text)
+        block_size += len(text.encode("utf-8"))
+        i += 1
+    block = "".join(block)
+    with open(path, "w", encoding="utf-8", newline="\n") as out:
+        out.write("[" + block[1:])
+        written = block_size
+        while written + block_size <= size:
+            out.write(block)
+            written += block_size
+        out.write("\n]\n")
 
 
 def nested(path, size, rng):
@@ -158,8 +181,8 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.folder, exist_ok=True)
     if args.records_mib:
-        records(os.path.join(args.folder, "big-records.json"), args.records_mib * MIB,
-                random.Random(12))
+        big_records(os.path.join(args.folder, "big-records.json"), args.records_mib * MIB,
+                    random.Random(12))
     elif args.depth:
         deep(os.path.join(args.folder, "deep.json"), args.depth)
     else:
