@@ -153,7 +153,7 @@ def big_records(path, size, rng):
     with open(path, "w", encoding="utf-8", newline="\n") as out:
         out.write("[" + block[1:])
         written = block_size
-        while written + block_size <= size:
+        while written < size:
             out.write(block)
             written += block_size
         out.write("\n]\n")
