@@ -149,7 +149,7 @@ int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err,
     return kExitOk;
   }
   const CliOptions& options = std::get<CliOptions>(parsed);
-  if (options.paths.size() == 1 && options.paths[0] == kPipePath && !options.dry_run) {
+  if (options.pipe && !options.dry_run) {
     return ConvertPipe(options, out, err, environment);
   }
   return Convert(options, out, err, environment);

@@ -91,6 +91,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (options_ended || arg.size() < 2 || arg[0] != '-') {
+      if (!options_ended && arg == kPipePath) options.pipe = true;
       options.paths.push_back(arg);
       continue;
     }
@@ -148,10 +149,11 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
       return UsageError{"the array tag '" + options.array_tag + "' is not a valid XML name"};
     }
   }
-  for (const std::string& path : options.paths) {
-    if (path != kPipePath) continue;
-    if (options.paths.size() > 1) return UsageError{"'-' cannot be given with other paths"};
-    if (options.output_dir) return UsageError{"'-' cannot be given with --output-dir"};
+  if (options.pipe && options.paths.size() > 1) {
+    return UsageError{"'-' cannot be given with other paths"};
+  }
+  if (options.pipe && options.output_dir) {
+    return UsageError{"'-' cannot be given with --output-dir"};
   }
   return options;
 }

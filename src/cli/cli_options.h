@@ -18,6 +18,9 @@ struct CliOptions {
   std::string array_tag = "row";
   bool tabs = true;
   XmlFormat format = XmlFormat::kClassic;
+  // "-" stood among the options: standard input to standard output. After "--" a "-" is
+  // the name of a file.
+  bool pipe = false;
   double pause_seconds = 0.0;
   bool dry_run = false;
   bool quiet = false;

@@ -24,8 +24,8 @@ class ElementsWriter {
   void StartArray() { OpenContainer(kInArray); }
   void EndObject() { CloseContainer(); }
   void EndArray() { CloseContainer(); }
-  void Key(std::string_view body, bool has_escapes);
-  void String(std::string_view body, bool has_escapes);
+  void Key(std::string_view body, bool special);
+  void String(std::string_view body, bool special);
   void Number(std::string_view text);
   void True() { Leaf("true"); }
   void False() { Leaf("false"); }

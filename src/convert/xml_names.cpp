@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "json/char_class.h"
 #include "json/utf8.h"
 
 namespace korvalen {
@@ -67,6 +68,15 @@ bool IsNcName(std::string_view utf8) {
 void AppendKeyName(std::string_view body, std::string& out) {
   if (body.empty()) {
     out += "_x_";
+    return;
+  }
+  // Most keys are names already: ASCII name characters, a letter or "_" first, no "_x".
+  const char lead = body[0];
+  if (((lead >= 'a' && lead <= 'z') || (lead >= 'A' && lead <= 'Z') || lead == '_') &&
+      json::PlainRun(body.data(), body.data() + body.size(), json::kClassAsciiName) ==
+          body.size() &&
+      body.find("_x") == std::string_view::npos) {
+    out.append(body);
     return;
   }
   bool first = true;

@@ -200,9 +200,9 @@ void XpathWriter::Null() {
   out_.Append("/>");
 }
 
-void XpathWriter::String(std::string_view body, bool) {
+void XpathWriter::String(std::string_view body, bool special) {
   BeginStartTag("string");
-  out_.Append(NeedsJsonEscape(body) ? " escaped=\"true\">" : ">");
+  out_.Append(special && NeedsJsonEscape(body) ? " escaped=\"true\">" : ">");
   WriteText(body, false);
   out_.Append("</string>");
 }

@@ -25,7 +25,7 @@ class XpathWriter {
   void EndObject() { CloseContainer(); }
   void EndArray() { CloseContainer(); }
   void Key(std::string_view body, bool) { key_.assign(body); }
-  void String(std::string_view body, bool has_escapes);
+  void String(std::string_view body, bool special);
   void Number(std::string_view text) { Leaf("number", text); }
   void True() { Leaf("boolean", "true"); }
   void False() { Leaf("boolean", "false"); }

@@ -9,12 +9,13 @@
 namespace korvalen::json {
 
 enum CharClass : std::uint8_t {
-  kClassBlank = 1 << 0,        // JSON white space: space, TAB, LF, CR
-  kClassDigit = 1 << 1,        // 0-9
-  kClassStringPlain = 1 << 2,  // needs no check inside a JSON string: ASCII from 0x20 but " and \ .
+  kClassBlank = 1 << 0,          // JSON white space: space, TAB, LF, CR
+  kClassDigit = 1 << 1,          // 0-9
+  kClassStringPlain = 1 << 2,    // needs no look inside a JSON string: 0x20-0x7E but " and \ .
   kClassElementsPlain = 1 << 3,  // copied as it is into element text: no \ & < > and no 0xEF
   kClassXpathPlain = 1 << 4,     // copied as it is by the xpath writer: also no 0x7F, 0xC2
   kClassHex = 1 << 5,            // 0-9 a-f A-F
+  kClassAsciiName = 1 << 6,      // may stand in an XML name after its first character
 };
 
 constexpr std::array<std::uint8_t, 256> MakeCharClasses() {
@@ -24,12 +25,16 @@ constexpr std::array<std::uint8_t, 256> MakeCharClasses() {
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') bits |= kClassBlank;
     if (c >= '0' && c <= '9') bits |= kClassDigit | kClassHex;
     if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) bits |= kClassHex;
-    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') bits |= kClassStringPlain;
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') bits |= kClassStringPlain;
     // The writers see string bodies the reader has checked: a raw byte below 0x20 or a raw
     // quote cannot occur there. 0xEF leads U+FFFE and U+FFFF, 0xC2 the C1 controls.
     const bool markup = c == '&' || c == '<' || c == '>' || c == '\\';
     if (!markup && c != 0xEF && c >= 0x20) bits |= kClassElementsPlain;
     if (!markup && c != 0xEF && c != 0xC2 && c != 0x7F && c >= 0x20) bits |= kClassXpathPlain;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+        c == '-' || c == '.') {
+      bits |= kClassAsciiName;
+    }
     table[c] = bits;
   }
   return table;

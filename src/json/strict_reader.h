@@ -2,14 +2,15 @@
 // and pushed as events to a handler it knows only as a template parameter:
 //
 //   void StartObject(); void EndObject(); void StartArray(); void EndArray();
-//   void Key(std::string_view body, bool has_escapes);     // between the quotes, as written
-//   void String(std::string_view body, bool has_escapes);
+//   void Key(std::string_view body, bool special);     // between the quotes, as written
+//   void String(std::string_view body, bool special);
 //   void Number(std::string_view text);
 //   void True(); void False(); void Null();
 //
 // A body holds only checked text (well-formed UTF-8, valid escapes); views live until the
-// handler returns. Memory is one block of input, grown only to hold a longer single token,
-// and one byte per open container: no document is ever built.
+// handler returns. `special` is false for a body of plain ASCII from 0x20 to 0x7E without
+// escapes, which writers may copy without looking at it twice. Memory is one block of input, grown
+// only to hold a longer single token, and one byte per open container: no document is ever built.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +45,9 @@ class StrictReader {
 
  private:
   enum Container : std::uint8_t { kObject, kArray };
+  // Behind the end mark: string runs are tested eight bytes at a time, and the bytes after
+  // the mark only have to exist.
+  static constexpr std::size_t kPadding = 1 + 8;
 
   // Reads on after the buffer's end, keeping the bytes from `keep` on; moves both pointers
   // with the bytes. False at the end of the input. The byte at end_ is always 0, which no
@@ -58,7 +62,7 @@ class StrictReader {
   }
   const char* SkipBlanks(const char* p);
   // p stands on the opening quote; on success it is moved past the closing one.
-  bool ScanString(const char*& p, std::string_view& body, bool& has_escapes);
+  bool ScanString(const char*& p, std::string_view& body, bool& special);
   bool ScanNumber(const char*& p);
   bool ScanLiteral(const char*& p, std::string_view word);
   bool ScanDigits(const char*& q, const char*& keep);
@@ -96,7 +100,7 @@ bool StrictReader<Handler>::Refill(const char*& p, const char*& keep) {
   base_offset_ += static_cast<std::uint64_t>(keep - begin);
   if (kept == capacity_) {
     // One token fills the block: it grows, so a long string still arrives whole.
-    auto grown = std::make_unique_for_overwrite<char[]>(capacity_ * 2 + 1);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity_ * 2 + kPadding);
     std::memcpy(grown.get(), keep, kept);
     buffer_ = std::move(grown);
     capacity_ *= 2;
@@ -136,14 +140,18 @@ const char* StrictReader<Handler>::SkipBlanks(const char* p) {
 }
 
 template <class Handler>
-bool StrictReader<Handler>::ScanString(const char*& p, std::string_view& body, bool& has_escapes) {
+bool StrictReader<Handler>::ScanString(const char*& p, std::string_view& body, bool& special) {
   const char* keep = p;  // the opening quote
   const char* q = p + 1;
-  has_escapes = false;
+  special = false;
   for (;;) {
-    while (HasClass(q[0], kClassStringPlain) && HasClass(q[1], kClassStringPlain) &&
-           HasClass(q[2], kClassStringPlain) && HasClass(q[3], kClassStringPlain)) {
-      q += 4;
+    for (;;) {
+      const auto* u = reinterpret_cast<const unsigned char*>(q);
+      const unsigned all = kCharClasses[u[0]] & kCharClasses[u[1]] & kCharClasses[u[2]] &
+                           kCharClasses[u[3]] & kCharClasses[u[4]] & kCharClasses[u[5]] &
+                           kCharClasses[u[6]] & kCharClasses[u[7]];
+      if ((all & kClassStringPlain) == 0) break;
+      q += 8;
     }
     while (HasClass(*q, kClassStringPlain)) ++q;
     const auto c = static_cast<unsigned char>(*q);
@@ -153,7 +161,7 @@ bool StrictReader<Handler>::ScanString(const char*& p, std::string_view& body, b
       return true;
     }
     if (c == '\\') {
-      has_escapes = true;
+      special = true;
       Ensure(q, keep, 2);
       switch (q[1]) {
         case '"':
@@ -177,7 +185,13 @@ bool StrictReader<Handler>::ScanString(const char*& p, std::string_view& body, b
           return Fail(q + 1, "expected an escape: one of \" \\ / b f n r t u");
       }
     }
+    if (c == 0x7F) {
+      special = true;
+      ++q;
+      continue;
+    }
     if (c >= 0x80) {
+      special = true;
       Ensure(q, keep, 4);
       const std::size_t length =
           WellFormedUtf8Length(std::string_view(q, static_cast<std::size_t>(end_ - q)));
@@ -258,7 +272,7 @@ bool StrictReader<Handler>::ScanLiteral(const char*& p, std::string_view word) {
 
 template <class Handler>
 std::optional<StrictError> StrictReader<Handler>::Parse() {
-  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_ + 1);
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_ + kPadding);
   end_ = buffer_.get();
   buffer_[0] = '\0';
   const char* p = end_;
@@ -268,7 +282,7 @@ std::optional<StrictError> StrictReader<Handler>::Parse() {
   }
   std::vector<Container> open;
   std::string_view body;
-  bool has_escapes = false;
+  bool special = false;
 
 value:
   p = SkipBlanks(p);
@@ -298,8 +312,8 @@ value:
       open.push_back(kArray);
       goto value;
     case '"':
-      if (!ScanString(p, body, has_escapes)) return error_;
-      handler_.String(body, has_escapes);
+      if (!ScanString(p, body, special)) return error_;
+      handler_.String(body, special);
       goto after_value;
     case '-':
     case '0':
@@ -332,8 +346,8 @@ value:
   }
 
 key:  // p stands on the key's opening quote
-  if (!ScanString(p, body, has_escapes)) return error_;
-  handler_.Key(body, has_escapes);
+  if (!ScanString(p, body, special)) return error_;
+  handler_.Key(body, special);
   p = SkipBlanks(p);
   if (*p != ':') {
     Fail(p, "expected ':'");
