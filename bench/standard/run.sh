@@ -28,7 +28,10 @@ fi
 measure() {
   local best_s="" best_kib=0 best_cpu=0 log="$work/time.log"
   for _ in $(seq "$runs"); do
-    /usr/bin/time -v "$@" >/dev/null 2>"$log" || { tail -n 30 "$log" >&2; return 1; }
+    # Status 1 is a reported failure: classic reports the shapes it cannot follow and goes on.
+    local status=0
+    /usr/bin/time -v "$@" >/dev/null 2>"$log" || status=$?
+    if [ "$status" -gt 1 ]; then tail -n 30 "$log" >&2; return 1; fi
     local wall kib s cpu
     wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$log")
     kib=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$log")
