@@ -64,6 +64,7 @@ enum FormLoadLabel : int {
   kLabelOption1Test = 148,
   kLabelEnableFrame3 = 150,
   kLabelDisableFrame3 = 152,
+  kLabelRestoreFormat = 154,
 };
 
 // The outside world as the main window reaches it. `executable_folder` has no trailing "/".
@@ -120,6 +121,7 @@ class MainForm {
   void Check1_Click();
   void Option1_Click();
   void Option2_Click();
+  void Combo1_Click();
   void PushButton1_Click();
 
   // Sample files and help.
@@ -148,8 +150,10 @@ class MainForm {
   // The operations the events run. Those without a trap of their own let RuntimeError pass to
   // the caller's trap.
   void UpdateOutputMode();
+  // Enables the tag boxes and the TAB check box as the chosen format uses them.
+  void UpdateFormatOptions();
   void BrowseOutputFolder();
-  // Restores the options under the start-up trap, one labelled step each (136 to 152).
+  // Restores the options under the start-up trap, one labelled step each (136 to 154).
   void RestoreOutputOptions(ErrorTrap& trap);
   void RecordSampleList();
   void AddSampleFiles();

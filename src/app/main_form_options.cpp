@@ -27,6 +27,18 @@ void MainForm::UpdateOutputMode() {
   view_.SetFrame3Enabled(view_.Option1Selected());
 }
 
+void MainForm::Combo1_Click() {
+  WriteSetting(settings_, kFormatSetting, view_.Combo1Text());
+  UpdateFormatOptions();
+}
+
+void MainForm::UpdateFormatOptions() {
+  const XmlFormat format = view_.FormatChoice();
+  view_.SetFrame5Enabled(UsesTags(format));
+  view_.SetFrame4Enabled(UsesTags(format));
+  view_.SetCheck1Enabled(UsesTabs(format));
+}
+
 void MainForm::PushButton1_Click() { BrowseOutputFolder(); }
 
 void MainForm::BrowseOutputFolder() {
@@ -93,6 +105,17 @@ void MainForm::RestoreOutputOptions(ErrorTrap& trap) {
   } else {
     trap.Step(kLabelDisableFrame3, [&] { view_.SetFrame3Enabled(false); });
   }
+  trap.Step(kLabelRestoreFormat, [&] {
+    const Text stored = ReadSetting(settings_, kFormatSetting);
+    // An unknown name (a newer version's format, a hand edit) falls back to classic for good.
+    const Text known = XmlFormatNamed(stored) ? stored : Text(XmlFormatName(XmlFormat::kClassic));
+    if (known != view_.Combo1Text()) {
+      view_.SetCombo1Text(known);
+      Combo1_Click();
+    } else if (known != stored) {
+      WriteSetting(settings_, kFormatSetting, known);
+    }
+  });
 }
 
 }  // namespace korvalen

@@ -1,8 +1,11 @@
 #include "cli/cli.h"
 
+#include <stdlib.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -112,6 +115,72 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
   return view.failures() > 0 || !written ? kExitFailures : kExitOk;
 }
 
+// A folder of our own under the temporary folder, removed with everything in it.
+class SpoolFolder {
+ public:
+  SpoolFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/korvalen-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~SpoolFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  SpoolFolder(const SpoolFolder&) = delete;
+  SpoolFolder& operator=(const SpoolFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+bool CopyStream(std::istream& from, std::ostream& to) {
+  std::string block(1 << 16, '\0');
+  while (from) {
+    from.read(block.data(), static_cast<std::streamsize>(block.size()));
+    to.write(block.data(), from.gcount());
+  }
+  return from.eof() && static_cast<bool>(to);
+}
+
+// "-": standard input is spooled to a file and converted like any other; the result reaches
+// standard output only when the conversion reported no failure, so a pipe never receives
+// half a document. Messages go to standard error, which is not part of the pipe.
+int ConvertPipe(CliOptions options, std::ostream& out, std::ostream& err,
+                const Environment& environment) {
+  SpoolFolder spool;
+  if (spool.path().empty()) {
+    err << kProgram << ": cannot create a temporary folder\n";
+    return kExitFailures;
+  }
+  const std::string input = spool.path() + "/stdin.json";
+  {
+    std::ofstream file(input, std::ios::binary);
+    if (!CopyStream(*environment.in, file) || !file.flush()) {
+      err << kProgram << ": cannot read standard input\n";
+      return kExitFailures;
+    }
+  }
+  options.paths = {input};
+  options.output_dir = spool.path();
+  FileList list;
+  ConsoleView view(options, list, err, err, environment.err_is_terminal);
+  list.AddEntry(TextFromNativeName(input));
+  Converter converter(view, environment.fs, environment.clock, options.pause_seconds,
+                      options.encoding);
+  converter.SetMaxOutputSize(options.max_output_size);
+  converter.StartConverting();
+  if (view.stopped()) return kExitStopped;
+  if (view.failures() > 0) return kExitFailures;
+  std::ifstream result(spool.path() + "/stdin.xml", std::ios::binary);
+  if (!result || !CopyStream(result, out) || !out.flush()) {
+    err << kProgram << ": cannot write standard output\n";
+    return kExitFailures;
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
@@ -134,7 +203,11 @@ int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err,
     out << kProgram << ' ' << KORVALEN_VERSION << '\n';
     return kExitOk;
   }
-  return Convert(std::get<CliOptions>(parsed), out, err, environment);
+  const CliOptions& options = std::get<CliOptions>(parsed);
+  if (options.pipe && !options.dry_run) {
+    return ConvertPipe(options, out, err, environment);
+  }
+  return Convert(options, out, err, environment);
 }
 
 }  // namespace korvalen::cli

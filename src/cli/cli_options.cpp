@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "convert/xml_names.h"
+#include "platform/text.h"
+
 namespace korvalen::cli {
 namespace {
 
@@ -23,7 +26,7 @@ constexpr KnownOption kOptions[] = {
     {'q', "quiet", Takes::kNothing},       {'v', "verbose", Takes::kNothing},
     {'h', "help", Takes::kNothing},        {0, "version", Takes::kNothing},
     {0, "encoding", Takes::kValue},        {0, "keep-tree", Takes::kNothing},
-    {0, "max-output-size", Takes::kValue},
+    {0, "max-output-size", Takes::kValue}, {'f', "format", Takes::kValue},
 };
 
 const KnownOption* FindShort(char name) {
@@ -83,6 +86,10 @@ std::optional<std::string> Apply(const KnownOption& known, const std::string& va
     options.root_tag = value;
   } else if (name == "array-tag") {
     options.array_tag = value;
+  } else if (name == "format") {
+    const std::optional<XmlFormat> format = XmlFormatNamed(TextFromUtf8Lossy(value));
+    if (!format) return "invalid format '" + value + "': use classic, elements or xpath";
+    options.format = *format;
   } else if (name == "no-tabs") {
     options.tabs = false;
   } else if (name == "pause") {
@@ -129,6 +136,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (options_ended || arg.size() < 2 || arg[0] != '-') {
+      if (!options_ended && arg == kPipePath) options.pipe = true;
       options.paths.push_back(arg);
       continue;
     }
@@ -181,6 +189,20 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
   if (options.keep_tree && !options.output_dir) {
     return UsageError{"--keep-tree needs an output folder (-o DIR)"};
   }
+  if (options.format == XmlFormat::kElements) {
+    if (!IsNcName(options.root_tag)) {
+      return UsageError{"the root tag '" + options.root_tag + "' is not a valid XML name"};
+    }
+    if (!IsNcName(options.array_tag)) {
+      return UsageError{"the array tag '" + options.array_tag + "' is not a valid XML name"};
+    }
+  }
+  if (options.pipe && options.paths.size() > 1) {
+    return UsageError{"'-' cannot be given with other paths"};
+  }
+  if (options.pipe && options.output_dir) {
+    return UsageError{"'-' cannot be given with --output-dir"};
+  }
   return options;
 }
 
@@ -189,11 +211,17 @@ std::string UsageText() {
 Convert JSON files to XML files, one XML file per JSON file.
 
   PATH                  a file is added as it is; a folder adds every *.json file
-                        in it and in the folders below it
+                        in it and in the folders below it; a single - reads the
+                        JSON from standard input and writes the XML to standard
+                        output (nothing is written when the input is not valid)
+  -f, --format FORMAT   classic (default), elements (well-formed XML named after
+                        the keys) or xpath (the W3C XML form of JSON that XPath
+                        3.1's fn:xml-to-json reads back)
   -o, --output-dir DIR  save results to DIR; without it each result goes beside
                         its source
-  -r, --root-tag NAME   XML root tag (default XML)
-  -a, --array-tag NAME  element name for JSON array members (default row)
+  -r, --root-tag NAME   XML root tag (default XML; not used by xpath)
+  -a, --array-tag NAME  element name for JSON array members (default row; not
+                        used by xpath)
       --no-tabs         no TAB indentation (default: indent)
       --keep-tree       with -o: mirror each input's folder below the folder it
                         was found in, so equal names from different folders

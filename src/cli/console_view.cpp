@@ -1,5 +1,6 @@
 #include "cli/console_view.h"
 
+#include "convert/paths.h"
 #include "platform/native_name.h"
 
 namespace korvalen::cli {
@@ -43,7 +44,18 @@ ConsoleView::ConsoleView(const CliOptions& options, FileList& list, std::ostream
       output_dir_(TextFromNativeName(options.output_dir.value_or(""))),
       root_tag_(TextFromUtf8Lossy(options.root_tag)),
       array_tag_(TextFromUtf8Lossy(options.array_tag)),
-      tabs_(options.tabs) {}
+      tabs_(options.tabs),
+      format_(options.format) {}
+
+void ConsoleView::NoteReplacedCharacters(const Text& input_path, std::uint64_t count) {
+  if (quiet_) return;
+  const bool redraw = bar_shown_;
+  EndBar();
+  err_ << NativeNameFromText(input_path) << ": " << count
+       << (count == 1 ? " character" : " characters")
+       << " that XML does not allow written as U+FFFD\n";
+  if (redraw) DrawBar();
+}
 
 void ConsoleView::SetProgressValue(int percent) {
   percent_ = percent;

@@ -33,6 +33,8 @@ class ConsoleView final : public ConversionView {
   }
   // The folders below the output folder, by list position (--keep-tree).
   void SetOutputSubfolders(std::vector<Text> subfolders) { subfolders_ = std::move(subfolders); }
+  XmlFormat FormatChoice() override { return format_; }
+  void NoteReplacedCharacters(const Text& input_path, std::uint64_t count) override;
 
   void SetProgressValue(int percent) override;
   void SetProgressCaption(const Text& caption) override;
@@ -74,6 +76,7 @@ class ConsoleView final : public ConversionView {
   const Text root_tag_;
   const Text array_tag_;
   const bool tabs_;
+  const XmlFormat format_;
 
   WindowPointer pointer_ = WindowPointer::kDefault;
   int percent_ = 0;

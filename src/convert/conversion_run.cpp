@@ -137,6 +137,11 @@ void Converter::StartConverting() {
   Text array_tag;
   trap.Step(kLabelTakeRootTag, [&] { root_tag = view_.Text2Text(); });
   trap.Step(kLabelTakeArrayTag, [&] { array_tag = view_.Text3Text(); });
+  format_ = view_.FormatChoice();
+  if (const auto message = InvalidTagMessage(format_, root_tag, array_tag)) {
+    view_.ShowMessage(Text(*message));
+    return;
+  }
 
   if (trap.Test(kLabelListEmptyTest, [&] { return view_.EntryCount() == 0; })) {
     trap.Step(kLabelNoFilesMessage, [&] { view_.ShowMessage(Text(kNoFilesAddedMessage)); });
@@ -244,6 +249,14 @@ void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root
     }
   });
   if (refused) return finish(FileResult::kRefused, trap.first_failure()->error.description);
+  if (format_ != XmlFormat::kClassic) {
+    trap.Step(kLabelConvertText,
+              [&] { ConvertStandardEntry(input_path, output_path, root_tag, array_tag); });
+    if (const auto& failure = trap.first_failure()) {
+      return finish(FileResult::kFailed, failure->error.description);
+    }
+    return finish(FileResult::kConverted, {});
+  }
 
   InputWatch watch;
   Text repaired;  // the reader's first problem, for a file it had to repair

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "convert/standard_xml.h"
 #include "platform/clock.h"
 #include "platform/encoding.h"
 #include "platform/file_system.h"
@@ -43,6 +44,10 @@ class ConversionView : public WindowServices {
   virtual Text Text2Text() = 0;        // the root tag
   virtual Text Text3Text() = 0;        // the array tag
   virtual bool Check1Ticked() = 0;     // TAB indentation; asked at each indentation
+  // The XML format; asked once, at the start of the run.
+  virtual XmlFormat FormatChoice() { return XmlFormat::kClassic; }
+  // A file of a standard format had characters XML forbids, written as U+FFFD.
+  virtual void NoteReplacedCharacters(const Text& /*input_path*/, std::uint64_t /*count*/) {}
 
   // A folder below the Text1 folder for the entry's output with Option1, "" for none: the console
   // mirrors each input's place in the folder it was found in.
@@ -66,6 +71,11 @@ inline constexpr TextView kDoneMessage = u"Done.";
 inline constexpr TextView kProcessingCaption = u"Processing: ";
 inline constexpr TextView kProgressRestingCaption = u"Progress Bar";
 inline constexpr double kPauseBeforeEachFile = 0.5;
+// The elements format needs both tags to be XML names; the message names the box to change.
+inline constexpr TextView kInvalidRootTagMessage =
+    u"The text in \"XML root tag:\" is not a valid XML name. Please change it.";
+inline constexpr TextView kInvalidArrayTagMessage =
+    u"The text in \"JSON array tag:\" is not a valid XML name. Please change it.";
 
 // Labels of the run's statements in its error reports, in the order they run. The emission's
 // own statements (prolog, conversion, epilog) carry labels from 200 up under the same trap.
@@ -155,6 +165,10 @@ class Converter {
   void ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag, const Text& array_tag);
   // The reason an output must not be written, or nullopt; claims the output for the input.
   std::optional<Text> RefusalFor(const Text& input_path, const Text& output_path);
+  // The standard formats: one strict pass from the input file to an output committed only
+  // when the input was JSON. Raises the file's failure.
+  void ConvertStandardEntry(const Text& input_path, const Text& output_path, const Text& root_tag,
+                            const Text& array_tag);
 
   ConversionView& view_;
   FileSystem& fs_;
@@ -166,6 +180,11 @@ class Converter {
   // The identities of the run's listed inputs, and the outputs its inputs have claimed.
   std::vector<FileIdentity> inputs_;
   std::map<OutputKey, Claim> claimed_;
+  XmlFormat format_ = XmlFormat::kClassic;  // taken at the start of each run
 };
+
+// The message for a tag the format cannot use, or nothing when both will do.
+std::optional<TextView> InvalidTagMessage(XmlFormat format, const Text& root_tag,
+                                          const Text& array_tag);
 
 }  // namespace korvalen

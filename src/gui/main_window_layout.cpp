@@ -1,6 +1,7 @@
 // Building Form1's controls: the list with its buttons beside it, the option frames below, the
 // progress bar at the bottom.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -102,10 +103,17 @@ void MainWindow::BuildControls() {
   (new QVBoxLayout(frame4_))->addWidget(text3_);
   check1_ = Named(new QCheckBox(ToQString(kCheck1Caption), frame2_), "Check1");
   check1_->setCheckState(Qt::Checked);
+  frame6_ = Frame("Frame6", kFormatCaption, frame2_);
+  combo1_ = Named(new QComboBox(frame6_), "Combo1");
+  for (const XmlFormat format : {XmlFormat::kClassic, XmlFormat::kElements, XmlFormat::kXpath}) {
+    combo1_->addItem(ToQString(XmlFormatName(format)));
+  }
+  (new QVBoxLayout(frame6_))->addWidget(combo1_);
   auto* xml_options = new QGridLayout(frame2_);
   xml_options->addWidget(frame5_, 0, 0);
   xml_options->addWidget(frame4_, 0, 1);
-  xml_options->addWidget(check1_, 1, 0, 1, 2);
+  xml_options->addWidget(frame6_, 0, 2);
+  xml_options->addWidget(check1_, 1, 0, 1, 3);
   xml_options->setRowStretch(2, 1);
 
   option1_->setChecked(true);
@@ -136,7 +144,7 @@ void MainWindow::BuildControls() {
   // Tab goes through the controls as they are laid out, top left to bottom right.
   QWidget* tab_order[] = {list_view_,    push_button8_, push_button9_, push_button4_, push_button5_,
                           push_button2_, push_button7_, option1_,      text1_,        push_button1_,
-                          option2_,      text2_,        text3_,        check1_};
+                          option2_,      text2_,        text3_,        combo1_,       check1_};
   for (std::size_t i = 1; i < std::size(tab_order); ++i) {
     setTabOrder(tab_order[i - 1], tab_order[i]);
   }

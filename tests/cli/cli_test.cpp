@@ -74,6 +74,11 @@ TEST(CliRunTest, UsageErrorsNameTheProblemAndPointToHelp) {
       {{"--pause", "soon", "a"}, "invalid number of seconds for --pause: 'soon'"},
       {{"-o", "", "a"}, "the output folder must not be empty"},
       {{"-q"}, "no PATH given"},
+      {{"-f", "json", "a"}, "invalid format 'json': use classic, elements or xpath"},
+      {{"-f", "elements", "-r", "1st", "a"}, "the root tag '1st' is not a valid XML name"},
+      {{"--format=elements", "-a", "a:b", "a"}, "the array tag 'a:b' is not a valid XML name"},
+      {{"-", "a"}, "'-' cannot be given with other paths"},
+      {{"-o", "out", "-"}, "'-' cannot be given with --output-dir"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first_line);
@@ -305,6 +310,33 @@ TEST_F(CliConvertTest, StandardOutputThatCannotBeWrittenIsAFailure) {
             kExitFailures);
   EXPECT_EQ(err.str(), "korvalen-cli: cannot write to standard output: " +
                            std::string(std::strerror(ENOSPC)) + "\n");
+}
+
+// "-": the XML reaches standard output only for a valid input; messages go to standard error.
+TEST_F(CliConvertTest, DashConvertsStandardInputToStandardOutput) {
+  std::istringstream good("{\"a b\":[1,\"x&y\"]}");
+  out_.str("");
+  err_.str("");
+  Environment environment{fs_, clock_, terminal_, &good};
+  EXPECT_EQ(cli::Run(Args{"-f", "elements", "--no-tabs", "-"}, out_, err_, environment), kExitOk);
+  EXPECT_EQ(out_.str(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<XML><a_x0020_b><row>1</row><row>x&amp;y</row></a_x0020_b></XML>\n");
+  EXPECT_NE(err_.str().find("Done."), std::string::npos);
+
+  std::istringstream classic("{\"k\":1}");
+  out_.str("");
+  environment.in = &classic;
+  EXPECT_EQ(cli::Run(Args{"-"}, out_, err_, environment), kExitOk);
+  EXPECT_EQ(out_.str(), Xml({"\t<k>1</k>"}));
+
+  std::istringstream bad("{\"a\":1,}");
+  out_.str("");
+  err_.str("");
+  environment.in = &bad;
+  EXPECT_EQ(cli::Run(Args{"-f", "xpath", "-"}, out_, err_, environment), kExitFailures);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_NE(err_.str().find("stdin.json: line 1, column 8: expected '\"'"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The real window, driven through its controls' object names.
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -391,14 +392,14 @@ class MainWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     harness.List()->setFocus();
     QStringList order;
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 16; ++i) {
       order << QApplication::focusWidget()->objectName();
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(order,
              (QStringList{"ListView1", "PushButton8", "PushButton9", "PushButton4", "PushButton5",
                           "PushButton2", "PushButton7", "Option1", "Text1", "PushButton1",
-                          "Option2", "Text2", "Text3", "Check1", "ListView1"}));
+                          "Option2", "Text2", "Text3", "Combo1", "Check1", "ListView1"}));
   }
 
   void WithoutADesktopFolderResultsGoToTheHomeFolder() {
@@ -437,6 +438,42 @@ class MainWindowTest : public QObject {
     QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
     QCOMPARE(session.window().Pointer(), WindowPointer::kDefault);
     QVERIFY(harness.messages.reports.empty());
+  }
+
+  void TheFormatDropDownIsStoredAndDisablesWhatTheFormatDoesNotUse() {
+    GuiHarness harness;
+    MainSession& session = harness.Start();
+    auto* combo = harness.Find<QComboBox>("Combo1");
+    QVERIFY(combo != nullptr);
+    QCOMPARE(combo->currentText(), QStringLiteral("classic"));
+    QCOMPARE(harness.Find<QGroupBox>("Frame6")->title(), QStringLiteral("XML format:"));
+
+    // The user's choice: keys on the focused drop-down raise its activated signal.
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_End);
+    QCOMPARE(combo->currentText(), QStringLiteral("xpath"));
+    QCOMPARE(harness.memory_settings.values[u"Format"], Text(u"xpath"));
+    QVERIFY(!harness.Find<QGroupBox>("Frame5")->isEnabled());
+    QVERIFY(!harness.Find<QGroupBox>("Frame4")->isEnabled());
+    QVERIFY(harness.Find<QCheckBox>("Check1")->isEnabled());
+
+    QTest::keyClick(combo, Qt::Key_Up);
+    QCOMPARE(harness.memory_settings.values[u"Format"], Text(u"elements"));
+    QVERIFY(harness.Find<QGroupBox>("Frame5")->isEnabled());
+
+    // An invalid tag for elements: a message naming the box, and no file touched.
+    QTemporaryDir files;
+    const QString input = GuiHarness::Write(files, "a.json", R"({"a":1})");
+    session.form().file_list().AddEntry(ToText(input));
+    QLineEdit* root = harness.Find<QLineEdit>("Text2");
+    root->selectAll();
+    QTest::keyClicks(root, QStringLiteral("1st"));
+    harness.Find<QRadioButton>("Option2")->click();
+    QTest::mouseClick(harness.Find<QPushButton>("PushButton7"), Qt::LeftButton);
+    QCOMPARE(
+        Texts(harness.messages.messages),
+        QStringList{"The text in \"XML root tag:\" is not a valid XML name. Please change it."});
+    QVERIFY(!QFile::exists(files.filePath("a.xml")));
   }
 
   void TheProgressBarShowsTheFileBeingConverted() {

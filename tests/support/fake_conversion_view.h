@@ -20,6 +20,7 @@ class FakeConversionView : public ConversionView {
   bool option1 = true;
   bool option2 = false;
   bool check1 = false;
+  XmlFormat format = XmlFormat::kClassic;
   // Runs inside ProcessPendingEvents: another handler, a click, or the window closing.
   std::function<void()> on_events;
 
@@ -36,6 +37,10 @@ class FakeConversionView : public ConversionView {
   Text Text2Text() override { return text2; }
   Text Text3Text() override { return text3; }
   bool Check1Ticked() override { return check1; }
+  XmlFormat FormatChoice() override { return format; }
+  void NoteReplacedCharacters(const Text& input_path, std::uint64_t count) override {
+    log.push_back("replaced " + Utf8FromText(input_path) + " " + std::to_string(count));
+  }
 
   void SetProgressValue(int percent) override {
     progress_value = percent;
