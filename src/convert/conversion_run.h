@@ -169,6 +169,8 @@ class Converter {
   // when the input was JSON. Raises the file's failure.
   void ConvertStandardEntry(const Text& input_path, const Text& output_path, const Text& root_tag,
                             const Text& array_tag);
+  // The codes a standard-format input is tried in, in order, from the encoding choice.
+  std::vector<InputCode> InputCodesFor(const Text& input_path);
 
   ConversionView& view_;
   FileSystem& fs_;

@@ -1,9 +1,13 @@
 // The conversion run's path for the standard formats.
 #include <cmath>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "convert/conversion_run.h"
 #include "convert/paths.h"
 #include "convert/xml_names.h"
+#include "platform/encoding.h"
 #include "platform/runtime_error.h"
 
 namespace korvalen {
@@ -16,6 +20,25 @@ std::optional<TextView> InvalidTagMessage(XmlFormat format, const Text& root_tag
   return std::nullopt;
 }
 
+std::vector<InputCode> Converter::InputCodesFor(const Text& input_path) {
+  if (encoding_ == EncodingChoice::kUtf8) return {InputCode::kUtf8};
+  if (encoding_ == EncodingChoice::kWindows1252) return {InputCode::kWindows1252};
+  // A UTF-16 mark decides at once. Without one a file is UTF-8 when all of it decodes as
+  // UTF-8, else Windows-1252: a string that is not UTF-8 sends the file through once more.
+  char head[2] = {};
+  std::size_t count = 0;
+  const std::unique_ptr<InputFile> input = fs_.OpenInput(input_path);
+  while (count < 2) {
+    const std::size_t got = input->Read(head + count, 2 - count);
+    if (got == 0) break;
+    count += got;
+  }
+  const TextEncoding found = DetectEncoding(std::string_view(head, count)).encoding;
+  if (found == TextEncoding::kUtf16Le) return {InputCode::kUtf16Le};
+  if (found == TextEncoding::kUtf16Be) return {InputCode::kUtf16Be};
+  return {InputCode::kUtf8, InputCode::kWindows1252};
+}
+
 void Converter::ConvertStandardEntry(const Text& input_path, const Text& output_path,
                                      const Text& root_tag, const Text& array_tag) {
   StandardXmlOptions options;
@@ -25,9 +48,7 @@ void Converter::ConvertStandardEntry(const Text& input_path, const Text& output_
   options.tabs = view_.Check1Ticked();
 
   StandardXmlResult result;
-  // Without a byte order mark a file is UTF-8 when all of it decodes as UTF-8, else
-  // Windows-1252: a string that is not UTF-8 sends the file through once more.
-  for (const InputCode code : {InputCode::kUtf8, InputCode::kWindows1252}) {
+  for (const InputCode code : InputCodesFor(input_path)) {
     const std::unique_ptr<InputFile> input = fs_.OpenInput(input_path);
     const std::unique_ptr<OutputFile> output = fs_.CreateOutput(output_path);
     const double size = static_cast<double>(input->SizeHint());

@@ -25,10 +25,25 @@ std::size_t InputBytes::Read(char* buffer, std::size_t size) {
       count += got;
     }
     const std::string_view start(head, count);
-    byte_order_mark_ = start == kUtf8Bom;
-    if (!byte_order_mark_) pending_.assign(start);
+    if (code_ == InputCode::kUtf16Le || code_ == InputCode::kUtf16Be) {
+      // The caller chose UTF-16 from this very mark.
+      byte_order_mark_ = count >= 2;
+      pending_.assign(start.substr(std::min<std::size_t>(count, 2)));
+    } else {
+      byte_order_mark_ = start == kUtf8Bom;
+      if (!byte_order_mark_) pending_.assign(start);
+    }
   }
-  return code_ == InputCode::kUtf8 ? ReadUtf8(buffer, size) : ReadWindows1252(buffer, size);
+  switch (code_) {
+    case InputCode::kUtf8:
+      return ReadUtf8(buffer, size);
+    case InputCode::kWindows1252:
+      return ReadWindows1252(buffer, size);
+    case InputCode::kUtf16Le:
+    case InputCode::kUtf16Be:
+      return ReadUtf16(buffer, size);
+  }
+  return 0;
 }
 
 std::size_t InputBytes::ReadUtf8(char* buffer, std::size_t size) {
@@ -60,6 +75,68 @@ std::size_t InputBytes::ReadWindows1252(char* buffer, std::size_t size) {
     }
     if (carry_.empty()) return 0;
   }
+  return HandOutCarry(buffer, size);
+}
+
+std::size_t InputBytes::ReadUtf16(char* buffer, std::size_t size) {
+  constexpr std::uint32_t kReplacement = 0xFFFD;
+  while (carried_ == carry_.size()) {
+    // Each 16-bit unit becomes at most three UTF-8 bytes.
+    raw_.resize(std::max<std::size_t>(size / 3 * 2, 512));
+    std::size_t count = std::min(raw_.size(), pending_.size());
+    std::memcpy(raw_.data(), pending_.data(), count);
+    pending_.erase(0, count);
+    if (count < raw_.size()) count += file_.Read(raw_.data() + count, raw_.size() - count);
+    carry_.clear();
+    carried_ = 0;
+    if (count == 0) {
+      // The end: a lone first half, or a lone last byte, is not text.
+      if (high_surrogate_ != 0) json::AppendUtf8(kReplacement, carry_);
+      high_surrogate_ = 0;
+      if (carry_.empty()) return 0;
+      break;
+    }
+    const std::size_t whole = count / 2 * 2;
+    if (whole < count) pending_.insert(pending_.begin(), raw_[whole]);
+    if (whole == 0) {
+      // One byte alone: more may follow, or it is the file's odd last byte.
+      const std::size_t more = file_.Read(raw_.data(), raw_.size());
+      if (more == 0) {
+        pending_.clear();
+        json::AppendUtf8(kReplacement, carry_);
+        break;
+      }
+      pending_.append(raw_.data(), more);
+      continue;
+    }
+    const bool little = code_ == InputCode::kUtf16Le;
+    for (std::size_t i = 0; i < whole; i += 2) {
+      const auto lo = static_cast<unsigned char>(raw_[i + (little ? 0 : 1)]);
+      const auto hi = static_cast<unsigned char>(raw_[i + (little ? 1 : 0)]);
+      const auto unit = static_cast<char16_t>(lo | (hi << 8));
+      if (high_surrogate_ != 0) {
+        if (unit >= 0xDC00 && unit <= 0xDFFF) {
+          json::AppendUtf8(0x10000 + ((high_surrogate_ - 0xD800u) << 10) + (unit - 0xDC00u),
+                           carry_);
+          high_surrogate_ = 0;
+          continue;
+        }
+        json::AppendUtf8(kReplacement, carry_);
+        high_surrogate_ = 0;
+      }
+      if (unit >= 0xD800 && unit <= 0xDBFF) {
+        high_surrogate_ = unit;
+      } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        json::AppendUtf8(kReplacement, carry_);
+      } else {
+        json::AppendUtf8(unit, carry_);
+      }
+    }
+  }
+  return HandOutCarry(buffer, size);
+}
+
+std::size_t InputBytes::HandOutCarry(char* buffer, std::size_t size) {
   const std::size_t count = std::min(size, carry_.size() - carried_);
   std::memcpy(buffer, carry_.data() + carried_, count);
   carried_ += count;

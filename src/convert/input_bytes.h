@@ -20,6 +20,8 @@ class InputBytes final : public json::ByteSource {
  private:
   std::size_t ReadUtf8(char* buffer, std::size_t size);
   std::size_t ReadWindows1252(char* buffer, std::size_t size);
+  std::size_t ReadUtf16(char* buffer, std::size_t size);
+  std::size_t HandOutCarry(char* buffer, std::size_t size);
 
   InputFile& file_;
   const InputCode code_;
@@ -29,6 +31,7 @@ class InputBytes final : public json::ByteSource {
   std::string raw_;      // a block of Windows-1252 bytes
   std::string carry_;    // its UTF-8 form, handed out from carried_ on
   std::size_t carried_ = 0;
+  char16_t high_surrogate_ = 0;  // UTF-16: the first half of a pair that crossed a block
 };
 
 }  // namespace korvalen

@@ -27,9 +27,9 @@ TextView XmlFormatName(XmlFormat format);
 inline bool UsesTags(XmlFormat format) { return format != XmlFormat::kXpath; }
 inline bool UsesTabs(XmlFormat) { return true; }
 
-// How the input's bytes reach the reader as UTF-8. A UTF-8 byte order mark is skipped in
-// either case.
-enum class InputCode { kUtf8, kWindows1252 };
+// How the input's bytes reach the reader as UTF-8. A UTF-8 byte order mark is skipped in the
+// one-byte codes; the UTF-16 codes expect and skip their own mark.
+enum class InputCode { kUtf8, kWindows1252, kUtf16Le, kUtf16Be };
 
 struct StandardXmlOptions {
   XmlFormat format = XmlFormat::kElements;  // kElements or kXpath

@@ -68,6 +68,51 @@ TEST_F(StandardRunTest, InputEncodingsAllGiveUtf8) {
   }
 }
 
+// UTF-16 text with its byte order mark, from code units.
+std::string Utf16(std::u16string_view units, bool little) {
+  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t unit : units) {
+    const char lo = static_cast<char>(unit & 0xFF);
+    const char hi = static_cast<char>(unit >> 8);
+    bytes += little ? std::string{lo, hi} : std::string{hi, lo};
+  }
+  return bytes;
+}
+
+TEST_F(StandardRunTest, Utf16InputsWithTheirMarkGiveUtf8AndLoneHalvesBecomeReplacements) {
+  const std::u16string json = u"[\"caf\u00E9 \U0001F600\"]";
+  Input("le.json", Utf16(json, true));
+  Input("be.json", Utf16(json, false));
+  // A lone first half, then an odd last byte.
+  Input("lone.json", Utf16(u"[\"a\xD800\"]", true) + "x");
+  converter_.StartConverting();
+  ASSERT_EQ(view_.reports.size(), 1u);
+  EXPECT_NE(view_.reports[0].find(u"lone.json: line 1, column 7: expected the end of the input"),
+            Text::npos)
+      << Utf8FromText(view_.reports[0]);
+  const std::string expected =
+      std::string(kDeclaration) + "<XML><row>caf\xC3\xA9 \xF0\x9F\x98\x80</row></XML>\n";
+  EXPECT_EQ(dir_.ReadFile("out/le.xml"), expected);
+  EXPECT_EQ(dir_.ReadFile("out/be.xml"), expected);
+  // The odd byte is replaced after the closing bracket, where the strict reader refuses it.
+  EXPECT_FALSE(dir_.Exists("out/lone.xml"));
+  ASSERT_EQ(view_.outcomes.size(), 3u);
+  EXPECT_EQ(view_.outcomes[2].result, FileResult::kFailed);
+}
+
+TEST_F(StandardRunTest, TheEncodingChoiceReplacesTheGuess) {
+  Input("utf8.json", "[\"caf\xC3\xA9\"]");
+  Input("ansi.json", "[\"caf\xE9\"]");
+  Converter windows(view_, fs_, clock_, 0.0, EncodingChoice::kWindows1252);
+  windows.StartConverting();
+  EXPECT_EQ(dir_.ReadFile("out/utf8.xml"),
+            std::string(kDeclaration) + "<XML><row>caf\xC3\x83\xC2\xA9</row></XML>\n");
+  Converter utf8(view_, fs_, clock_, 0.0, EncodingChoice::kUtf8);
+  utf8.StartConverting();
+  EXPECT_NE(view_.reports.back().find(u"ansi.json: line 1, column 6: expected UTF-8 text"),
+            Text::npos);
+}
+
 TEST_F(StandardRunTest, ByteOrderMarkMakesBadBytesAnError) {
   Input("bom.json", "\xEF\xBB\xBF[\"caf\xE9\"]");
   converter_.StartConverting();
