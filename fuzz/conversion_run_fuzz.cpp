@@ -1,7 +1,8 @@
 // Whole conversion runs on an in-memory file system with options and file texts taken from the
 // input. Beyond not crashing: the run ends with its message and clears the busy flag, every
-// output is framed by the prolog and epilog, an input is never overwritten, and each file of a
-// batch converts exactly as it does alone (every file starts from a fresh emission state).
+// output is framed by the prolog and epilog in its input's encoding, an input is never
+// overwritten, the first of two inputs with one output writes it, and each file of a batch
+// converts exactly as it does alone (every file starts from a fresh emission state).
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -12,6 +13,7 @@
 #include "convert/conversion_run.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/memory_file_system.h"
+#include "platform/encoding.h"
 #include "platform/windows1252.h"
 #include "support/fake_clock.h"
 #include "support/fake_conversion_view.h"
@@ -96,16 +98,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(batch.view.messages.back() == u"Done.");
   FUZZ_CHECK(batch.view.pointer == korvalen::WindowPointer::kDefault);
 
-  const std::string prolog =
-      "<?xml version=\"1.0\"?>\r\n<" + korvalen::EncodeWindows1252(root) + ">\r\n";
-  const std::string epilog = "</" + korvalen::EncodeWindows1252(root) + ">\r\n";
-  std::map<Text, std::size_t> last_writer;  // output path -> the input that wrote it last
+  // Two inputs that would write one output: the first in list order writes it.
+  std::map<Text, std::size_t> first_writer;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     FUZZ_CHECK(*batch.fs.Contents(inputs[i].path) == inputs[i].bytes);
     const Text output = korvalen::OutputPathFor(batch.view, inputs[i].path);
-    if (output != inputs[i].path) last_writer[output] = i;
+    if (output != inputs[i].path) first_writer.try_emplace(output, i);
   }
-  for (const auto& [output, writer] : last_writer) {
+  for (const auto& [output, writer] : first_writer) {
+    // The output is in the encoding its input was read in.
+    const bool one_byte = korvalen::DetectEncoding(inputs[writer].bytes).encoding ==
+                          korvalen::TextEncoding::kWindows1252;
+    const std::string root_bytes =
+        one_byte ? korvalen::EncodeWindows1252(root) : korvalen::Utf8FromText(root);
+    const std::string prolog = "<?xml version=\"1.0\"?>\r\n<" + root_bytes + ">\r\n";
+    const std::string epilog = "</" + root_bytes + ">\r\n";
     const auto written = batch.fs.Contents(output);
     FUZZ_CHECK(written.has_value());
     FUZZ_CHECK(written->starts_with(prolog));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "platform/runtime_error.h"
@@ -92,6 +93,10 @@ std::int64_t MemoryFileSystem::ModificationTime(const Text& path) {
 }
 
 std::optional<FileIdentity> MemoryFileSystem::Identity(const Text& path) {
+  // Folders are told apart by name here, so that two outputs into one folder collide.
+  Text folder = path;
+  while (folder.size() > 1 && folder.back() == u'/') folder.pop_back();
+  if (folders_.count(folder) != 0) return FileIdentity{2, std::hash<Text>{}(folder)};
   const auto found = inodes_.find(path);
   if (found == inodes_.end() || files_.count(path) == 0) return std::nullopt;
   return FileIdentity{1, found->second};
