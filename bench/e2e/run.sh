@@ -22,22 +22,7 @@ if [ ! -e "$stamp" ]; then
   touch "$stamp"
 fi
 
-# Runs a command `runs` times; prints "wall_seconds peak_kib cpu_seconds" of the fastest run.
-measure() {
-  local best_s="" best_kib=0 best_cpu=0 log="$work/time.log"
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -v "$@" >/dev/null 2>"$log" || { cat "$log" >&2; return 1; }
-    local wall kib s cpu
-    wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$log")
-    kib=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$log")
-    cpu=$(awk -F': ' '/User time|System time/ { t += $2 } END { print t }' "$log")
-    s=$(echo "$wall" | awk -F: '{ t = 0; for (i = 1; i <= NF; i++) t = t * 60 + $i; print t }')
-    if [ -z "$best_s" ] || awk -v a="$s" -v b="$best_s" 'BEGIN { exit !(a < b) }'; then
-      best_s=$s best_kib=$kib best_cpu=$cpu
-    fi
-  done
-  echo "$best_s $best_kib $best_cpu"
-}
+source "$repo/bench/measure.sh"
 
 printf '\n%-10s %9s %8s %8s %9s %9s %9s %8s %8s\n' workload input_MB wall_s cpu_s MB/s \
   files/s peak_MB peak/in vs_cat

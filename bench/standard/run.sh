@@ -24,25 +24,9 @@ if [ ! -e "$work/.generated-$mib-$generator_id" ]; then
   touch "$work/.generated-$mib-$generator_id"
 fi
 
-# Runs a command `runs` times; prints "wall_seconds peak_kib cpu_seconds" of the fastest run.
-measure() {
-  local best_s="" best_kib=0 best_cpu=0 log="$work/time.log"
-  for _ in $(seq "$runs"); do
-    # Status 1 is a reported failure: classic reports the shapes it cannot follow and goes on.
-    local status=0
-    /usr/bin/time -v "$@" >/dev/null 2>"$log" || status=$?
-    if [ "$status" -gt 1 ]; then tail -n 30 "$log" >&2; return 1; fi
-    local wall kib s cpu
-    wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$log")
-    kib=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$log")
-    cpu=$(awk -F': ' '/User time|System time/ { t += $2 } END { print t }' "$log")
-    s=$(echo "$wall" | awk -F: '{ t = 0; for (i = 1; i <= NF; i++) t = t * 60 + $i; print t }')
-    if [ -z "$best_s" ] || awk -v a="$s" -v b="$best_s" 'BEGIN { exit !(a < b) }'; then
-      best_s=$s best_kib=$kib best_cpu=$cpu
-    fi
-  done
-  echo "$best_s $best_kib $best_cpu"
-}
+# Status 1 is a reported failure: classic reports the shapes it cannot follow and goes on.
+measure_max_status=1
+source "$repo/bench/measure.sh"
 
 row() {  # name bytes seconds kib cpu_seconds
   awk -v n="$1" -v b="$2" -v s="$3" -v k="$4" -v c="$5" 'BEGIN {
