@@ -7,6 +7,7 @@
 #include "convert/paths.h"
 #include "filelist/admission.h"
 #include "platform/error_trap.h"
+#include "platform/path_style.h"
 #include "platform/runtime_error.h"
 
 namespace korvalen {
@@ -112,7 +113,7 @@ class TreeCollector {
       const Text& name = entry.name;
       if (name.size() < kFolderPathLimit && !HasBadCharacters(name) && name != u"." &&
           name != u"..") {
-        Text subfolder = folder + name + u"/";
+        Text subfolder = folder + name + kNativeSeparator;
         if (FirstVisit(subfolder)) next.push_back(std::move(subfolder));
       }
     }
@@ -162,7 +163,11 @@ bool MatchFrom(TextView name, TextView pattern) {
 }  // namespace
 
 bool IsRootFolder(TextView folder) {
-  return !folder.empty() && folder.find_first_not_of(u'/') == TextView::npos;
+  // A drive's root ("C:\\") is a root as much as the separator alone is.
+  if (kNativePathStyle == PathStyle::kWindows && folder.size() >= 2 && folder[1] == u':') {
+    folder.remove_prefix(2);
+  }
+  return !folder.empty() && folder.find_first_not_of(kNativeSeparator) == TextView::npos;
 }
 
 void GetSubDirectories2016(FolderList& folders, bool recurse, FileSystem& file_system,
@@ -191,7 +196,7 @@ bool MatchesPattern(TextView name, TextView pattern) {
 
 std::vector<Text> GetFilesInFolder(FileSystem& file_system, const Text& folder, TextView pattern) {
   Text prefix = folder;
-  if (prefix.empty() || prefix.back() != u'/') prefix += u'/';
+  if (prefix.empty() || prefix.back() != kNativeSeparator) prefix += kNativeSeparator;
 
   std::vector<DirectoryEntry> entries;
   try {
@@ -215,7 +220,7 @@ void AddFilesOfFolders(FileList& list, FileSystem& file_system, const FolderList
     const Text parent = folder.substr(0, folder.empty() ? 0 : folder.size() - 1);
     for (const Text& name : GetFilesInFolder(file_system, parent, pattern)) {
       if (IsTemporaryFileName(name)) continue;
-      const Text path = parent + u"/" + name;
+      const Text path = parent + kNativeSeparator + name;
       if (IsExistingFile(file_system, path) && file_system.Attributes(path) != kHiddenArchive) {
         list.AddEntry(CollapseBackslashes(path));
       }

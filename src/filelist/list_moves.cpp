@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/path_style.h"
+
 namespace korvalen {
 
 EntryMover::EntryMover(FileList& list, ListView& view, WindowServices& window,
@@ -9,7 +11,7 @@ EntryMover::EntryMover(FileList& list, ListView& view, WindowServices& window,
     : list_(list),
       view_(view),
       window_(window),
-      picture_file_(std::move(executable_folder) + u"/drag.ico") {}
+      picture_file_(std::move(executable_folder) + kNativeSeparator + u"drag.ico") {}
 
 void EntryMover::MouseDown() { drag_active_ = true; }
 

@@ -60,7 +60,7 @@ class OutputFile {
   virtual void Commit() = 0;                       // throws RuntimeError
 };
 
-// Paths are native (POSIX) texts. Failures are RuntimeError 53 (file not found), 76 (path not
+// Paths are native texts. Failures are RuntimeError 53 (file not found), 76 (path not
 // found) or 70 (permission denied) with a description that names the cause.
 class FileSystem {
  public:
@@ -80,7 +80,8 @@ class FileSystem {
   virtual std::unique_ptr<OutputFile> CreateOutput(const Text& path) = 0;
 };
 
-// The machine's own file system.
-FileSystem& PosixFileSystem();
+// The machine's own file system: POSIX calls on Linux, the wide-character Win32 calls on Windows.
+FileSystem& NativeFileSystem();
+FileSystem& NativeFileSystem();  // POSIX systems only
 
 }  // namespace korvalen

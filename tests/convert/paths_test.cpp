@@ -152,8 +152,8 @@ TEST(FileTests, FolderAndFileExistenceNeverThrow) {
     EXPECT_EQ(FolderExists(fs, c.path), c.folder) << Utf8FromText(c.path);
     EXPECT_EQ(FileExists(fs, c.path), c.file) << Utf8FromText(c.path);
   }
-  EXPECT_TRUE(FileExists(PosixFileSystem(), dir.Path("a.json")));
-  EXPECT_FALSE(FolderExists(PosixFileSystem(), dir.Path("a.json")));
+  EXPECT_TRUE(FileExists(NativeFileSystem(), dir.Path("a.json")));
+  EXPECT_FALSE(FolderExists(NativeFileSystem(), dir.Path("a.json")));
 }
 
 class DesktopFolderTest : public ::testing::Test {

@@ -43,7 +43,7 @@ TEST(DragOverTest, OnlyAFileListMayBeDropped) {
 }
 
 TEST_F(DropsTest, FilesAreAddedExactlyAsDroppedInTheDroppedOrder) {
-  AddDroppedPaths(list, PosixFileSystem(), window,
+  AddDroppedPaths(list, NativeFileSystem(), window,
                   {P("notes.txt"), P("data.json"), P("~draft.json"), P(".secret.json"),
                    dir.path() + u"//data.json", P("vanished.json"), P("data.json")});
   EXPECT_EQ(Texts(),
@@ -53,7 +53,7 @@ TEST_F(DropsTest, FilesAreAddedExactlyAsDroppedInTheDroppedOrder) {
 }
 
 TEST_F(DropsTest, FoldersAddEveryAdmissibleFileWhereTheyStandInTheDrop) {
-  AddDroppedPaths(list, PosixFileSystem(), window, {P("Y"), P("notes.txt"), P("X")});
+  AddDroppedPaths(list, NativeFileSystem(), window, {P("Y"), P("notes.txt"), P("X")});
   EXPECT_EQ(Texts(), (std::vector<Text>{P("Y/b.json"), P("notes.txt"), P("X/a.json"),
                                         P("X/readme.txt"), P("X/Sub/c.csv")}));
   EXPECT_TRUE(window.pointer_changes.empty()) << "a drop does not show the hourglass";

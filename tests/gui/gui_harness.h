@@ -42,7 +42,7 @@ class GuiHarness {
   MainSession& Start() {
     session_ = std::make_unique<MainSession>(
         messages,
-        MainFormServices{PosixFileSystem(), settings_, file_dialog, folder_browser, shell, clock,
+        MainFormServices{NativeFileSystem(), settings_, file_dialog, folder_browser, shell, clock,
                          random, DesktopUnder(home.path()), ToText(executable_folder.path())});
     session_->Start();
     return *session_;
