@@ -1,8 +1,11 @@
 #include "cli/cli_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+
+#include "platform/path_style.h"
 
 namespace korvalen::cli {
 namespace {
@@ -133,6 +136,13 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
   if (help) return ShowHelp{};
   if (version) return ShowVersion{};
   if (options.paths.empty()) return UsageError{"no PATH given"};
+  if constexpr (kNativePathStyle == PathStyle::kWindows) {
+    // Windows takes "/" for "\" in a path; the core's path rules know only "\".
+    for (std::string& path : options.paths) std::replace(path.begin(), path.end(), '/', '\\');
+    if (options.output_dir) {
+      std::replace(options.output_dir->begin(), options.output_dir->end(), '/', '\\');
+    }
+  }
   return options;
 }
 

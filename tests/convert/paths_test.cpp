@@ -216,6 +216,28 @@ TEST_F(DesktopFolderTest, EndsWithTheSeparatorOfTheStyle) {
   EXPECT_EQ(GetDesktopFolder(Lookup(), kWin), u"/home/u/Desktop\\");
 }
 
+TEST_F(DesktopFolderTest, WhereTheShellNamesItItsAnswerAloneCounts) {
+  environment_ = {{"HOME", "/home/u"}};
+  DesktopLookup lookup = Lookup();
+  const struct {
+    std::optional<Text> shell;
+    Text expected;  // empty: cannot be named, though HOME is set
+  } cases[] = {
+      {u"C:\\Users\\u\\Desktop", u"C:\\Users\\u\\Desktop\\"},
+      {u"D:\\", u"D:\\"},
+      {std::nullopt, u""},
+      {u"", u""},
+  };
+  for (const auto& c : cases) {
+    lookup.shell = [&] { return c.shell; };
+    if (c.expected.empty()) {
+      EXPECT_EQ(ErrorNumberOf([&] { GetDesktopFolder(lookup, kWin); }), kInvalidArgument);
+    } else {
+      EXPECT_EQ(GetDesktopFolder(lookup, kWin), c.expected);
+    }
+  }
+}
+
 TEST_F(DesktopFolderTest, WithoutAHomeItCannotBeNamed) {
   for (const char* home : {static_cast<const char*>(nullptr), ""}) {
     environment_.clear();
