@@ -82,6 +82,6 @@ class FileSystem {
 
 // The machine's own file system: POSIX calls on Linux, the wide-character Win32 calls on Windows.
 FileSystem& NativeFileSystem();
-FileSystem& NativeFileSystem();  // POSIX systems only
+FileSystem& PosixFileSystem();  // POSIX systems only
 
 }  // namespace korvalen
