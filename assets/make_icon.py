@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Draws the application icon korvalen.png (64x64): a JSON brace turning into an XML tag.
 
-Run from anywhere: python3 assets/make_icon.py. The output is deterministic.
+Also draws the desktop's icon theme sizes and the scalable SVG from the same strokes, into
+icons/hicolor/. Run from anywhere: python3 assets/make_icon.py. The output is deterministic.
 """
 import math
 import pathlib
 import struct
 import zlib
 
-SIZE = 64
+SIZE = 64  # the strokes' own grid; other sizes scale it
+THEME_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 SAMPLES = 4  # per axis, for smooth edges
 HERE = pathlib.Path(__file__).resolve().parent
 
@@ -36,7 +38,8 @@ def inside_rounded_square(x, y, margin=2, radius=10):
     return lo <= x <= hi and lo <= y <= hi and math.hypot(x - cx, y - cy) <= radius
 
 
-def colour_at(x, y):
+def colour_at(x, y, scale):
+    x, y = x / scale, y / scale
     for colour, width, points in reversed(STROKES):
         for (ax, ay), (bx, by) in zip(points, points[1:]):
             if distance_to_segment(x, y, ax, ay, bx, by) <= width / 2:
@@ -46,11 +49,12 @@ def colour_at(x, y):
     return (0, 0, 0, 0)
 
 
-def pixel(x, y):
+def pixel(x, y, scale):
     total = [0, 0, 0, 0]
     for sy in range(SAMPLES):
         for sx in range(SAMPLES):
-            r, g, b, a = colour_at(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES)
+            r, g, b, a = colour_at(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES,
+                                   scale)
             total = [total[0] + r * a, total[1] + g * a, total[2] + b * a, total[3] + a]
     alpha = total[3]
     if alpha == 0:
@@ -64,7 +68,37 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
 
-rows = b"".join(b"\x00" + b"".join(pixel(x, y) for x in range(SIZE)) for y in range(SIZE))
-png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)) +
-       chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
-(HERE / "korvalen.png").write_bytes(png)
+def png_of(size):
+    scale = size / SIZE
+    rows = b"".join(b"\x00" + b"".join(pixel(x, y, scale) for x in range(size))
+                    for y in range(size))
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def svg():
+    def rgb(colour):
+        return "#%02x%02x%02x" % colour
+    lines = [
+        '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+        % (SIZE, SIZE, SIZE, SIZE),
+        '  <rect x="2" y="2" width="%d" height="%d" rx="10" fill="%s"/>'
+        % (SIZE - 4, SIZE - 4, rgb(BACKGROUND)),
+    ]
+    for colour, width, points in STROKES:
+        lines.append('  <polyline points="%s" fill="none" stroke="%s" stroke-width="%g"'
+                     ' stroke-linecap="round" stroke-linejoin="round"/>'
+                     % (" ".join("%g,%g" % p for p in points), rgb(colour), width))
+    lines.append("</svg>")
+    return "\n".join(lines) + "\n"
+
+
+(HERE / "korvalen.png").write_bytes(png_of(SIZE))
+theme = HERE / "icons" / "hicolor"
+for size in THEME_SIZES:
+    folder = theme / ("%dx%d" % (size, size)) / "apps"
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / "korvalen.png").write_bytes(png_of(size))
+(theme / "scalable" / "apps").mkdir(parents=True, exist_ok=True)
+(theme / "scalable" / "apps" / "korvalen.svg").write_text(svg())

@@ -78,7 +78,7 @@ void BadLiterals(benchmark::State& state) {
   ascii.back() = ']';
   const std::u16string text = Wide(ascii);
   for (auto _ : state) {
-    std::int32_t position = 1;
+    std::int64_t position = 1;
     benchmark::DoNotOptimize(ReadJson(text, position));
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size() * 2));
@@ -86,7 +86,7 @@ void BadLiterals(benchmark::State& state) {
 
 std::vector<JsonValue> ReadAllValues(const std::u16string& text) {
   std::vector<JsonValue> values;
-  std::int32_t position = 1;
+  std::int64_t position = 1;
   while (std::optional<JsonValue> value = ReadJson(text, position)) {
     values.push_back(std::move(*value));
   }
@@ -96,7 +96,7 @@ std::vector<JsonValue> ReadAllValues(const std::u16string& text) {
 void StreamedRead(benchmark::State& state, const std::u16string& (*document)()) {
   const std::u16string& text = document();
   for (auto _ : state) {
-    std::int32_t position = 1;
+    std::int64_t position = 1;
     std::int64_t count = 0;
     while (std::optional<JsonValue> value = ReadJson(text, position)) {
       benchmark::DoNotOptimize(*value);

@@ -16,9 +16,9 @@ namespace {
 // Everything the loop hands over, as the conversion would see it, plus each read's account.
 std::u16string StreamAll(std::u16string_view text) {
   std::u16string transcript;
-  std::int32_t position = 1;
+  std::int64_t position = 1;
   for (;;) {
-    const std::int32_t start = position;
+    const std::int64_t start = position;
     const auto value = korvalen::json::ReadJson(text, position);
     transcript += korvalen::json::GetReadErrors();
     transcript += u'\x1';

@@ -54,6 +54,18 @@ class FormView : public ConversionView, public ListView {
   virtual void SetOption2Selected(bool selected) = 0;
   // Frame3 holds the output-folder box Text1 and its browse button PushButton1.
   virtual void SetFrame3Enabled(bool enabled) = 0;
+  // Combo1, the "XML format:" drop-down in Frame6; its items are the format names
+  // (XmlFormatName), designed on "classic". Setting a name that is no item changes nothing.
+  virtual Text Combo1Text() = 0;
+  virtual void SetCombo1Text(const Text& text) = 0;
+  // The frames of the root tag (Frame5) and the array tag (Frame4), and the TAB check box.
+  virtual void SetFrame5Enabled(bool enabled) = 0;
+  virtual void SetFrame4Enabled(bool enabled) = 0;
+  virtual void SetCheck1Enabled(bool enabled) = 0;
+
+  XmlFormat FormatChoice() override {
+    return XmlFormatNamed(Combo1Text()).value_or(XmlFormat::kClassic);
+  }
 
   virtual void SetCaption(const Text& caption) = 0;
   // The application's own icon (assets/korvalen.png) as the window's icon.

@@ -21,8 +21,10 @@ MainForm::MainForm(FormView& view, MainFormServices services)
     : view_(view),
       services_(std::move(services)),
       settings_(services_.settings, view),
+      product_files_(services_.file_system, services_.executable_folder,
+                     InstalledDataFolderOf(services_.executable_folder)),
       converter_(view, services_.file_system, services_.clock),
-      mover_(file_list_, view, view, services_.executable_folder) {
+      mover_(file_list_, view, view, BesideExecutable(kDragPointerFile)) {
   view_.AttachFileList(file_list_);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/form_view.h"
+#include "app/product_files.h"
 #include "app/reporting_settings_store.h"
 #include "convert/conversion_run.h"
 #include "convert/paths.h"
@@ -30,9 +31,11 @@ inline constexpr TextView kOpenSamplesQuestion =
     u"Would you like this software to open the folder where these sample files are stored "
     u"(so that you can view them before working with them)?";
 
-// Files beside the executable, appended to its folder as they are.
+// Files beside the executable, appended to its folder as they are (or to the installed data
+// folder, see ProductFiles).
 inline constexpr TextView kSkinFile = u"/x/o.cjs";
 inline constexpr TextView kHandCursorFile = u"/HAND-M.CUR";
+inline constexpr TextView kDragPointerFile = u"/drag.ico";
 inline constexpr TextView kSamplesFolder = u"/Samples";
 
 inline constexpr TextView kFormLoadLocation = u"in Tindrel2021/08/31.Form1.Form_Load ";
@@ -61,6 +64,7 @@ enum FormLoadLabel : int {
   kLabelOption1Test = 148,
   kLabelEnableFrame3 = 150,
   kLabelDisableFrame3 = 152,
+  kLabelRestoreFormat = 154,
 };
 
 // The outside world as the main window reaches it. `executable_folder` has no trailing "/".
@@ -99,6 +103,9 @@ class MainForm {
   // The effect a drag over the list may have: 0 when it carries no file list.
   int ListView1_OLEDragOver(bool offers_file_list, int proposed_effect);
   void ListView1_OLEDragDrop(const std::vector<Text>& paths);
+  // "Open with": the files and folders named on the command line are dropped on the list. A
+  // drop carries full paths, so a relative one is taken from `working_folder` first.
+  void OpenCommandLinePaths(const std::vector<Text>& arguments, const Text& working_folder);
   void ListView1_DblClick();
   void ListView1_KeyDown(int key_code, int shift);
   void PushButton4_Click();
@@ -114,6 +121,7 @@ class MainForm {
   void Check1_Click();
   void Option1_Click();
   void Option2_Click();
+  void Combo1_Click();
   void PushButton1_Click();
 
   // Sample files and help.
@@ -142,8 +150,10 @@ class MainForm {
   // The operations the events run. Those without a trap of their own let RuntimeError pass to
   // the caller's trap.
   void UpdateOutputMode();
+  // Enables the tag boxes and the TAB check box as the chosen format uses them.
+  void UpdateFormatOptions();
   void BrowseOutputFolder();
-  // Restores the options under the start-up trap, one labelled step each (136 to 152).
+  // Restores the options under the start-up trap, one labelled step each (136 to 154).
   void RestoreOutputOptions(ErrorTrap& trap);
   void RecordSampleList();
   void AddSampleFiles();
@@ -161,13 +171,14 @@ class MainForm {
   Converter& converter() { return converter_; }
 
  private:
-  // The executable's folder with `name` appended as it is.
+  // The executable's folder, or the installed data folder, with `name` appended as it is.
   Text BesideExecutable(TextView name) const;
   Text SamplesFolder() const;
 
   FormView& view_;
   MainFormServices services_;
   ReportingSettingsStore settings_;
+  ProductFiles product_files_;
   FileList file_list_;
   Converter converter_;
   EntryMover mover_;

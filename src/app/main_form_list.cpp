@@ -22,6 +22,22 @@ void MainForm::ListView1_OLEDragDrop(const std::vector<Text>& paths) {
   AddDroppedPaths(file_list_, services_.file_system, view_, paths);
 }
 
+void MainForm::OpenCommandLinePaths(const std::vector<Text>& arguments,
+                                    const Text& working_folder) {
+  std::vector<Text> paths;
+  for (const Text& argument : arguments) {
+    if (argument.empty()) continue;  // names nothing
+    if (argument.front() == u'/') {
+      paths.push_back(argument);
+    } else if (!working_folder.empty() && working_folder.back() == u'/') {
+      paths.push_back(working_folder + argument);
+    } else {
+      paths.push_back(working_folder + u'/' + argument);
+    }
+  }
+  if (!paths.empty()) ListView1_OLEDragDrop(paths);
+}
+
 void MainForm::ListView1_DblClick() { RemoveSelectedEntry(file_list_, view_); }
 
 void MainForm::ListView1_KeyDown(int key_code, int shift) {

@@ -28,6 +28,18 @@ void MainForm::UpdateOutputMode() {
   view_.SetFrame3Enabled(view_.Option1Selected());
 }
 
+void MainForm::Combo1_Click() {
+  WriteSetting(settings_, kFormatSetting, view_.Combo1Text());
+  UpdateFormatOptions();
+}
+
+void MainForm::UpdateFormatOptions() {
+  const XmlFormat format = view_.FormatChoice();
+  view_.SetFrame5Enabled(UsesTags(format));
+  view_.SetFrame4Enabled(UsesTags(format));
+  view_.SetCheck1Enabled(UsesTabs(format));
+}
+
 void MainForm::PushButton1_Click() { BrowseOutputFolder(); }
 
 void MainForm::BrowseOutputFolder() {
@@ -60,7 +72,7 @@ void MainForm::RestoreOutputOptions(ErrorTrap& trap) {
   };
   trap.Step(kLabelRestoreText1, [&] {
     // The default is looked up first, so a desktop that cannot be named fails the step.
-    const Text desktop = GetDesktopFolder(services_.desktop);
+    const Text desktop = GetDefaultOutputFolder(services_.desktop, services_.file_system);
     restore_text(ReadSetting(settings_, kText1Setting, desktop), view_.Text1Text(),
                  &FormView::SetText1Text, &MainForm::Text1_Change);
   });
@@ -94,6 +106,17 @@ void MainForm::RestoreOutputOptions(ErrorTrap& trap) {
   } else {
     trap.Step(kLabelDisableFrame3, [&] { view_.SetFrame3Enabled(false); });
   }
+  trap.Step(kLabelRestoreFormat, [&] {
+    const Text stored = ReadSetting(settings_, kFormatSetting);
+    // An unknown name (a newer version's format, a hand edit) falls back to classic for good.
+    const Text known = XmlFormatNamed(stored) ? stored : Text(XmlFormatName(XmlFormat::kClassic));
+    if (known != view_.Combo1Text()) {
+      view_.SetCombo1Text(known);
+      Combo1_Click();
+    } else if (known != stored) {
+      WriteSetting(settings_, kFormatSetting, known);
+    }
+  });
 }
 
 }  // namespace korvalen

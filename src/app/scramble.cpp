@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/native_name.h"
 #include "platform/runtime_error.h"
 #include "platform/windows1252.h"
 
@@ -33,7 +34,35 @@ Text Walk(TextView text, TextView key, EventPump& events, Shift shift) {
   return result;
 }
 
+// U+0100 has no Windows-1252 code, so no record of the single-byte form begins with it.
+constexpr char16_t kUtf8RecordMark = u'\u0100';
+
+bool FitsWindows1252(TextView text) {
+  for (const char16_t c : text) {
+    if (Windows1252Code(c) < 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+Text ScrambleSampleRecord(TextView record, EventPump& events) {
+  if (FitsWindows1252(record)) return ScrambleText(record, kSampleRecordKey, events);
+  // A path holds no NUL, so every byte has a code from 1 to 255.
+  const Text bytes = DecodeWindows1252(NativeNameFromText(record));
+  return kUtf8RecordMark + ScrambleText(bytes, kSampleRecordKey, events);
+}
+
+Text UnscrambleSampleRecord(TextView stored, EventPump& events) {
+  if (stored.empty() || stored.front() != kUtf8RecordMark) {
+    return UnscrambleText(stored, kSampleRecordKey, events);
+  }
+  const Text bytes = UnscrambleText(stored.substr(1), kSampleRecordKey, events);
+  std::string utf8;
+  utf8.reserve(bytes.size());
+  for (const char16_t c : bytes) utf8 += static_cast<char>(CodeOf(c));
+  return TextFromNativeName(utf8);
+}
 
 Text ScrambleText(TextView text, TextView key, EventPump& events) {
   return Walk(text, key, events, [](int c, int k) {

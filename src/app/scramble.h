@@ -14,4 +14,11 @@ inline constexpr TextView kSampleRecordKey = u"vostrima";
 Text ScrambleText(TextView text, TextView key, EventPump& events);
 Text UnscrambleText(TextView text, TextView key, EventPump& events);
 
+// The sample record as stored: the scrambled text when Windows-1252 holds every character, as
+// records always were; otherwise a marker character (outside the code page, so no plain
+// record starts with it) and the scrambled UTF-8 bytes, one character per byte.
+Text ScrambleSampleRecord(TextView record, EventPump& events);
+// Reads either form back.
+Text UnscrambleSampleRecord(TextView stored, EventPump& events);
+
 }  // namespace korvalen

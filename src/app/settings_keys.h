@@ -18,6 +18,8 @@ inline constexpr SettingKey kText1Setting{u"Text1", u""};
 inline constexpr SettingKey kText2Setting{u"Text2", u"XML"};
 inline constexpr SettingKey kText3Setting{u"Text3", u"row"};
 inline constexpr SettingKey kCheck1Setting{u"Check1", u"1"};
+// The XML format's name as the command line spells it; an unknown value reads as classic.
+inline constexpr SettingKey kFormatSetting{u"Format", u"classic"};
 inline constexpr SettingKey kOption1Setting{u"Option1", u"1"};
 inline constexpr SettingKey kOption2Setting{u"Option2", u"0"};
 inline constexpr SettingKey kLastFolderDotSetting{u"LastFolderDot", u""};

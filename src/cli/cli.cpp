@@ -1,6 +1,16 @@
 #include "cli/cli.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <system_error>
 #include <variant>
+#include <vector>
 
 #include "cli/cli_options.h"
 #include "cli/console_view.h"
@@ -9,6 +19,7 @@
 #include "filelist/file_list.h"
 #include "filelist/folder_scan.h"
 #include "platform/error_trap.h"
+#include "platform/native_name.h"
 
 #ifndef KORVALEN_VERSION
 #define KORVALEN_VERSION "unknown"
@@ -21,7 +32,8 @@ constexpr const char* kProgram = "korvalen-cli";
 
 // A folder argument is scanned as "Add All JSON File(s) In Folder" scans the chosen folder;
 // anything else enters the list as it is, as a dropped file does.
-void AddPath(const Text& path, FileList& list, FileSystem& fs, ConsoleView& view) {
+void AddPath(const Text& path, FileList& list, FileSystem& fs, ConsoleView& view,
+             std::ostream& err) {
   if (!FolderExists(fs, path)) {
     list.AddEntry(path);
     return;
@@ -29,16 +41,57 @@ void AddPath(const Text& path, FileList& list, FileSystem& fs, ConsoleView& view
   ErrorTrap trap(view, u"in Tindrel2021/08/31.Form1.PushButton9_Click ");
   const Text separator(1, Separator(kNativePathStyle));
   FolderList folders{CollapseBackslashes(path + separator)};
-  trap.Step(108, [&] { GetSubDirectories2016(folders, true, fs, view); });
+  SkippedFolders skipped;
+  trap.Step(108, [&] { GetSubDirectories2016(folders, true, fs, view, &skipped); });
   trap.Step(110, [&] { AddFilesOfFolders(list, fs, folders, u"*.json"); });
+  for (const SkippedFolder& folder : skipped) {
+    err << kProgram << ": " << Utf8FromText(SkippedFolderLine(folder)) << '\n';
+  }
+}
+
+// What went to standard output must have arrived: a full disk or /dev/full is a failure.
+bool Flushed(std::ostream& out, ConsoleView& view) {
+  errno = 0;
+  out.flush();
+  if (out) return true;
+  const int error = errno;
+  view.ShowProgramError(std::string("cannot write to standard output") +
+                        (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+  return false;
+}
+
+// The folder of `entry` below `root`, the folder it was found in; "" when it lies in the root.
+Text SubfolderBelow(const Text& root, const Text& entry) {
+  if (root.empty() || TextView(entry).substr(0, root.size()) != root) return {};
+  Text below = FolderOf(TextView(entry).substr(root.size()));
+  while (!below.empty() && below.back() == Separator(kNativePathStyle)) below.pop_back();
+  return below;
 }
 
 int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
             const Environment& environment) {
   FileList list;
   ConsoleView view(options, list, out, err, environment.err_is_terminal);
+  // Where each entry was found: a scanned folder, or "" for a path given as it is.
+  std::vector<Text> roots;
   for (const std::string& path : options.paths) {
-    AddPath(TextFromUtf8Lossy(path), list, environment.fs, view);
+    const Text text = TextFromNativeName(path);
+    const bool folder = FolderExists(environment.fs, text);
+    AddPath(text, list, environment.fs, view, err);
+    const Text root =
+        folder ? CollapseBackslashes(text + Text(1, Separator(kNativePathStyle))) : Text();
+    roots.resize(static_cast<std::size_t>(list.EntryCount()), root);
+  }
+  if (options.keep_tree && !options.dry_run) {
+    std::vector<Text> subfolders;
+    for (int position = 1; position <= list.EntryCount(); ++position) {
+      subfolders.push_back(SubfolderBelow(roots[position - 1], list.EntryText(position)));
+      if (subfolders.back().empty()) continue;
+      std::error_code ignored;  // a folder that cannot be made is reported with its output
+      std::filesystem::create_directories(
+          *options.output_dir + "/" + NativeNameFromText(subfolders.back()), ignored);
+    }
+    view.SetOutputSubfolders(std::move(subfolders));
   }
   if (options.dry_run) {
     if (list.EntryCount() == 0) {
@@ -46,15 +99,86 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
       return kExitStopped;
     }
     for (int position = 1; position <= list.EntryCount(); ++position) {
-      out << Utf8FromText(list.EntryText(position)) << '\n';
+      // The names exactly as on disk, so the list can feed other programs.
+      out << NativeNameFromText(list.EntryText(position)) << '\n';
     }
-    out.flush();
-    return view.failures() > 0 ? kExitFailures : kExitOk;
+    const bool written = Flushed(out, view);
+    return view.failures() > 0 || !written ? kExitFailures : kExitOk;
   }
-  Converter converter(view, environment.fs, environment.clock, options.pause_seconds);
+  Converter converter(view, environment.fs, environment.clock, options.pause_seconds,
+                      options.encoding);
+  converter.SetMaxOutputSize(options.max_output_size);
   converter.StartConverting();
   if (view.stopped()) return kExitStopped;
-  return view.failures() > 0 ? kExitFailures : kExitOk;
+  view.ShowSummary();
+  const bool written = Flushed(out, view);
+  return view.failures() > 0 || !written ? kExitFailures : kExitOk;
+}
+
+// A folder of our own under the temporary folder, removed with everything in it.
+class SpoolFolder {
+ public:
+  SpoolFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/korvalen-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~SpoolFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  SpoolFolder(const SpoolFolder&) = delete;
+  SpoolFolder& operator=(const SpoolFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+bool CopyStream(std::istream& from, std::ostream& to) {
+  std::string block(1 << 16, '\0');
+  while (from) {
+    from.read(block.data(), static_cast<std::streamsize>(block.size()));
+    to.write(block.data(), from.gcount());
+  }
+  return from.eof() && static_cast<bool>(to);
+}
+
+// "-": standard input is spooled to a file and converted like any other; the result reaches
+// standard output only when the conversion reported no failure, so a pipe never receives
+// half a document. Messages go to standard error, which is not part of the pipe.
+int ConvertPipe(CliOptions options, std::ostream& out, std::ostream& err,
+                const Environment& environment) {
+  SpoolFolder spool;
+  if (spool.path().empty()) {
+    err << kProgram << ": cannot create a temporary folder\n";
+    return kExitFailures;
+  }
+  const std::string input = spool.path() + "/stdin.json";
+  {
+    std::ofstream file(input, std::ios::binary);
+    if (!CopyStream(*environment.in, file) || !file.flush()) {
+      err << kProgram << ": cannot read standard input\n";
+      return kExitFailures;
+    }
+  }
+  options.paths = {input};
+  options.output_dir = spool.path();
+  FileList list;
+  ConsoleView view(options, list, err, err, environment.err_is_terminal);
+  list.AddEntry(TextFromNativeName(input));
+  Converter converter(view, environment.fs, environment.clock, options.pause_seconds,
+                      options.encoding);
+  converter.SetMaxOutputSize(options.max_output_size);
+  converter.StartConverting();
+  if (view.stopped()) return kExitStopped;
+  if (view.failures() > 0) return kExitFailures;
+  std::ifstream result(spool.path() + "/stdin.xml", std::ios::binary);
+  if (!result || !CopyStream(result, out) || !out.flush()) {
+    err << kProgram << ": cannot write standard output\n";
+    return kExitFailures;
+  }
+  return kExitOk;
 }
 
 }  // namespace
@@ -79,7 +203,11 @@ int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err,
     out << kProgram << ' ' << KORVALEN_VERSION << '\n';
     return kExitOk;
   }
-  return Convert(std::get<CliOptions>(parsed), out, err, environment);
+  const CliOptions& options = std::get<CliOptions>(parsed);
+  if (options.pipe && !options.dry_run) {
+    return ConvertPipe(options, out, err, environment);
+  }
+  return Convert(options, out, err, environment);
 }
 
 }  // namespace korvalen::cli

@@ -1,6 +1,8 @@
 // korvalen-cli: the Start Converting run over the paths of a command line.
 #pragma once
 
+#include <iostream>
+#include <istream>
 #include <ostream>
 #include <span>
 #include <string>
@@ -18,6 +20,7 @@ struct Environment {
   FileSystem& fs = NativeFileSystem();
   Clock& clock = SystemClock();
   bool err_is_terminal = false;
+  std::istream* in = &std::cin;  // read for the PATH "-"
 };
 
 // `args` without the program name; UTF-8 in, UTF-8 out. Returns the exit status.

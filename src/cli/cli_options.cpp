@@ -1,11 +1,14 @@
 #include "cli/cli_options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
 
+#include "convert/xml_names.h"
 #include "platform/path_style.h"
+#include "platform/text.h"
 
 namespace korvalen::cli {
 namespace {
@@ -19,11 +22,13 @@ struct KnownOption {
 };
 
 constexpr KnownOption kOptions[] = {
-    {'o', "output-dir", Takes::kValue}, {'r', "root-tag", Takes::kValue},
-    {'a', "array-tag", Takes::kValue},  {0, "no-tabs", Takes::kNothing},
-    {0, "pause", Takes::kValue},        {'n', "dry-run", Takes::kNothing},
-    {'q', "quiet", Takes::kNothing},    {'h', "help", Takes::kNothing},
-    {0, "version", Takes::kNothing},
+    {'o', "output-dir", Takes::kValue},    {'r', "root-tag", Takes::kValue},
+    {'a', "array-tag", Takes::kValue},     {0, "no-tabs", Takes::kNothing},
+    {0, "pause", Takes::kValue},           {'n', "dry-run", Takes::kNothing},
+    {'q', "quiet", Takes::kNothing},       {'v', "verbose", Takes::kNothing},
+    {'h', "help", Takes::kNothing},        {0, "version", Takes::kNothing},
+    {0, "encoding", Takes::kValue},        {0, "keep-tree", Takes::kNothing},
+    {0, "max-output-size", Takes::kValue}, {'f', "format", Takes::kValue},
 };
 
 const KnownOption* FindShort(char name) {
@@ -48,6 +53,30 @@ std::optional<double> ParseSeconds(const std::string& text) {
   return seconds;
 }
 
+// "500", "64K", "2G", "1.5GiB": a byte count, the suffixes in powers of 1024.
+std::optional<std::uint64_t> ParseSize(const std::string& text) {
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) != 0))
+    return std::nullopt;
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  std::string_view suffix(end);
+  double scale = 1;
+  if (!suffix.empty()) {
+    const std::string_view units = "KMGT";
+    const auto unit =
+        units.find(static_cast<char>(std::toupper(static_cast<unsigned char>(suffix[0]))));
+    if (unit != std::string_view::npos) {
+      scale = std::pow(1024.0, static_cast<double>(unit + 1));
+      suffix.remove_prefix(1);
+      if (suffix == "iB" || suffix == "ib") suffix = {};
+    }
+    if (suffix == "B" || suffix == "b") suffix = {};
+  }
+  const double bytes = number * scale;
+  if (!suffix.empty() || !std::isfinite(bytes) || bytes < 1 || bytes > 1.8e19) return std::nullopt;
+  return static_cast<std::uint64_t>(bytes);
+}
+
 // Applies one recognised option; a message when its value is unusable.
 std::optional<std::string> Apply(const KnownOption& known, const std::string& value,
                                  CliOptions& options, bool& help, bool& version) {
@@ -59,16 +88,38 @@ std::optional<std::string> Apply(const KnownOption& known, const std::string& va
     options.root_tag = value;
   } else if (name == "array-tag") {
     options.array_tag = value;
+  } else if (name == "format") {
+    const std::optional<XmlFormat> format = XmlFormatNamed(TextFromUtf8Lossy(value));
+    if (!format) return "invalid format '" + value + "': use classic, elements or xpath";
+    options.format = *format;
   } else if (name == "no-tabs") {
     options.tabs = false;
   } else if (name == "pause") {
     const std::optional<double> seconds = ParseSeconds(value);
     if (!seconds) return "invalid number of seconds for --pause: '" + value + "'";
     options.pause_seconds = *seconds;
+  } else if (name == "encoding") {
+    if (value == "auto") {
+      options.encoding = EncodingChoice::kAuto;
+    } else if (value == "utf-8") {
+      options.encoding = EncodingChoice::kUtf8;
+    } else if (value == "windows-1252") {
+      options.encoding = EncodingChoice::kWindows1252;
+    } else {
+      return "invalid encoding '" + value + "' (auto, utf-8 or windows-1252)";
+    }
+  } else if (name == "keep-tree") {
+    options.keep_tree = true;
+  } else if (name == "max-output-size") {
+    const std::optional<std::uint64_t> bytes = ParseSize(value);
+    if (!bytes) return "invalid size for --max-output-size: '" + value + "'";
+    options.max_output_size = *bytes;
   } else if (name == "dry-run") {
     options.dry_run = true;
   } else if (name == "quiet") {
     options.quiet = true;
+  } else if (name == "verbose") {
+    options.verbose = true;
   } else if (name == "help") {
     help = true;
   } else if (name == "version") {
@@ -87,6 +138,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (options_ended || arg.size() < 2 || arg[0] != '-') {
+      if (!options_ended && arg == kPipePath) options.pipe = true;
       options.paths.push_back(arg);
       continue;
     }
@@ -143,6 +195,23 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
       std::replace(options.output_dir->begin(), options.output_dir->end(), '/', '\\');
     }
   }
+  if (options.keep_tree && !options.output_dir) {
+    return UsageError{"--keep-tree needs an output folder (-o DIR)"};
+  }
+  if (options.format == XmlFormat::kElements) {
+    if (!IsNcName(options.root_tag)) {
+      return UsageError{"the root tag '" + options.root_tag + "' is not a valid XML name"};
+    }
+    if (!IsNcName(options.array_tag)) {
+      return UsageError{"the array tag '" + options.array_tag + "' is not a valid XML name"};
+    }
+  }
+  if (options.pipe && options.paths.size() > 1) {
+    return UsageError{"'-' cannot be given with other paths"};
+  }
+  if (options.pipe && options.output_dir) {
+    return UsageError{"'-' cannot be given with --output-dir"};
+  }
   return options;
 }
 
@@ -151,22 +220,47 @@ std::string UsageText() {
 Convert JSON files to XML files, one XML file per JSON file.
 
   PATH                  a file is added as it is; a folder adds every *.json file
-                        in it and in the folders below it
+                        in it and in the folders below it; a single - reads the
+                        JSON from standard input and writes the XML to standard
+                        output (nothing is written when the input is not valid)
+  -f, --format FORMAT   classic (default), elements (well-formed XML named after
+                        the keys) or xpath (the W3C XML form of JSON that XPath
+                        3.1's fn:xml-to-json reads back)
   -o, --output-dir DIR  save results to DIR; without it each result goes beside
                         its source
-  -r, --root-tag NAME   XML root tag (default XML)
-  -a, --array-tag NAME  element name for JSON array members (default row)
+  -r, --root-tag NAME   XML root tag (default XML; not used by xpath)
+  -a, --array-tag NAME  element name for JSON array members (default row; not
+                        used by xpath)
       --no-tabs         no TAB indentation (default: indent)
+      --keep-tree       with -o: mirror each input's folder below the folder it
+                        was found in, so equal names from different folders
+                        land apart
+      --max-output-size SIZE
+                        stop (and do not save) an output larger than SIZE bytes;
+                        K, M, G and T multiply by 1024 (default: 1G or 100 times
+                        the input's size, whichever is larger)
       --pause SECONDS   wait before each file as the window does (default 0)
+      --encoding ENC    how inputs are read: auto (default: a byte order mark
+                        or valid UTF-8 means Unicode, else Windows-1252), utf-8
+                        (an input that is not UTF-8 fails and writes nothing) or
+                        windows-1252
   -n, --dry-run         print the files that would be converted, one per line,
                         in order, and stop
-  -q, --quiet           print only failures
+  -q, --quiet           no line per converted file and no closing counts;
+                        failures and warnings are still printed
+  -v, --verbose         print every error report in full, statement by
+                        statement, as the window shows them
   -h, --help            show this help and exit
       --version         show the version and exit
 
+Each failing file gets one line on standard error starting with its path; a
+file whose JSON had to be repaired is converted and gets one warning line. A
+closing line counts the files converted, repaired, failed and refused.
+
 Exit status: 0 when no failure was reported, 1 when at least one was (every
-file is still attempted), 2 for a usage error, no files or a missing output
-folder.
+file is still attempted; a report the conversion itself raises counts too, and
+so does standard output that cannot be written), 2 for a usage error, no files
+or a missing output folder. A repaired file alone does not change it.
 )";
 }
 

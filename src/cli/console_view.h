@@ -1,9 +1,11 @@
-// The conversion run's window on a console: messages on standard output; progress and error
-// reports on standard error, all as UTF-8.
+// The conversion run's window on a console: messages on standard output; progress, one line per
+// file and the closing counts on standard error, all as UTF-8.
 #pragma once
 
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/cli_options.h"
 #include "convert/conversion_run.h"
@@ -13,7 +15,7 @@ namespace korvalen::cli {
 
 class ConsoleView final : public ConversionView {
  public:
-  // With `err_is_terminal` progress is one bar redrawn in place, else a line per file.
+  // With `err_is_terminal` progress is one bar redrawn in place.
   ConsoleView(const CliOptions& options, FileList& list, std::ostream& out, std::ostream& err,
               bool err_is_terminal);
 
@@ -25,34 +27,56 @@ class ConsoleView final : public ConversionView {
   Text Text2Text() override { return root_tag_; }
   Text Text3Text() override { return array_tag_; }
   bool Check1Ticked() override { return tabs_; }
+  Text OutputSubfolder(int position) override {
+    const auto index = static_cast<std::size_t>(position - 1);
+    return index < subfolders_.size() ? subfolders_[index] : Text();
+  }
+  // The folders below the output folder, by list position (--keep-tree).
+  void SetOutputSubfolders(std::vector<Text> subfolders) { subfolders_ = std::move(subfolders); }
+  XmlFormat FormatChoice() override { return format_; }
+  void NoteReplacedCharacters(const Text& input_path, std::uint64_t count) override;
 
   void SetProgressValue(int percent) override;
   void SetProgressCaption(const Text& caption) override;
 
   void ShowMessage(const Text& text) override;
+  // In full with --verbose; otherwise a file's reports become its one line, and a report
+  // outside any file is printed as its first line.
   void ShowErrorReport(const Text& report) override;
   WindowPointer Pointer() const override { return pointer_; }
   void SetPointer(WindowPointer pointer) override { pointer_ = pointer; }
   void ProcessPendingEvents() override {}
+  // One line per file: "PATH: converted to OUTPUT" (not with -q), "PATH: warning: ..." for a
+  // repaired file, "PATH: WHY" for a failed or refused one.
+  void FileFinished(const FileOutcome& outcome) override;
+
+  // "korvalen-cli: 2 converted, 1 repaired, 0 failed, 0 refused", unless -q.
+  void ShowSummary();
+  // An error of the program itself, such as standard output that cannot be written.
+  void ShowProgramError(const std::string& message);
 
   int failures() const { return failures_; }
   // "No files added." or the missing folder was shown: the run had nothing it could do.
   bool stopped() const { return stopped_; }
 
  private:
+  std::vector<Text> subfolders_;
   void DrawBar();
   void EndBar();
+  void PrintLine(const std::string& line);
 
   FileList& list_;
   std::ostream& out_;
   std::ostream& err_;
   const bool err_is_terminal_;
   const bool quiet_;
+  const bool verbose_;
   const bool save_to_folder_;
   const Text output_dir_;
   const Text root_tag_;
   const Text array_tag_;
   const bool tabs_;
+  const XmlFormat format_;
 
   WindowPointer pointer_ = WindowPointer::kDefault;
   int percent_ = 0;
@@ -60,6 +84,11 @@ class ConsoleView final : public ConversionView {
   bool bar_shown_ = false;
   int failures_ = 0;
   bool stopped_ = false;
+
+  // Between a file's "Processing:" caption and its outcome.
+  bool in_file_ = false;
+  Text file_first_report_;        // the first line of the file's first report
+  int counts_[4] = {0, 0, 0, 0};  // by FileResult
 };
 
 }  // namespace korvalen::cli

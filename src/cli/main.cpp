@@ -5,8 +5,10 @@
 
 #include "cli/cli.h"
 #include "platform/console.h"
+#include "platform/interrupt.h"
 
 int main(int argc, char** argv) {
+  korvalen::RemoveTemporaryOnInterrupt();
   std::ios::sync_with_stdio(false);
   const std::vector<std::string> args = korvalen::CommandLineArguments(argc, argv);
   korvalen::cli::Environment environment;

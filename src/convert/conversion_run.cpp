@@ -4,17 +4,22 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <new>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "convert/input_watch.h"
 #include "convert/output_stream.h"
 #include "convert/paths.h"
 #include "convert/pause.h"
 #include "convert/text_input.h"
 #include "convert/xml_emit.h"
 #include "platform/error_trap.h"
+#include "platform/folding_reporter.h"
 #include "platform/runtime_error.h"
 
 namespace korvalen {
@@ -35,13 +40,81 @@ class BusyScope {
   bool& busy_;
 };
 
+// "the JSON was repaired: Missing '}' at line 3, column 1", counting lines by their LF and
+// columns in characters.
+template <class CharT>
+Text RepairedReason(std::basic_string_view<CharT> text, const json::ReadProblem& problem) {
+  const auto before =
+      std::min<std::size_t>(text.size(), std::max<std::int64_t>(problem.position, 1) - 1);
+  const std::basic_string_view<CharT> head = text.substr(0, before);
+  const std::int64_t line = 1 + std::count(head.begin(), head.end(), CharT('\n'));
+  const std::size_t last_break = head.rfind(CharT('\n'));
+  const std::size_t column = last_break == head.npos ? before + 1 : before - last_break;
+  return u"the JSON was repaired: " + problem.what + u" at line " + NumberText(line) +
+         u", column " + NumberText(static_cast<std::int64_t>(column));
+}
+
+constexpr int kOutOfMemory = 7;
+
+// "3.2 GB", "512 bytes": a size as a person reads it.
+Text SizeText(std::uint64_t bytes) {
+  if (bytes < 1000) return NumberText(static_cast<std::int64_t>(bytes)) + u" bytes";
+  const char* const units[] = {"KB", "MB", "GB", "TB"};
+  double value = static_cast<double>(bytes) / 1000.0;
+  int unit = 0;
+  while (value >= 1000.0 && unit < 3) {
+    value /= 1000.0;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
+  return TextFromUtf8Lossy(text);
+}
+
+// "4,194,304": a byte count with its thousands apart.
+Text GroupedNumber(std::uint64_t number) {
+  const std::string digits = std::to_string(number);
+  Text grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += u',';
+    grouped += static_cast<char16_t>(digits[i]);
+  }
+  return grouped;
+}
+
+// What a failure's description says about its cause: the system's reason in parentheses at its
+// end, else the words before the path.
+Text CauseOf(const RuntimeError& error) {
+  const Text& text = error.description;
+  if (!text.empty() && text.back() == u')') {
+    const auto open = text.rfind(u" (");
+    if (open != Text::npos) return text.substr(open + 2, text.size() - open - 3);
+  }
+  const auto colon = text.find(u": ");
+  return colon == Text::npos ? text : text.substr(0, colon);
+}
+
+// Runs `statement`, keeping a copy of the failure it passes on.
+template <class Statement>
+void Keeping(std::optional<RuntimeError>& failure, Statement&& statement) {
+  try {
+    statement();
+  } catch (const RuntimeError& error) {
+    failure = error;
+    throw;
+  }
+}
+
 }  // namespace
 
-Text OutputPathFor(ConversionView& view, const Text& input_path, PathStyle style) {
+Text OutputPathFor(ConversionView& view, const Text& input_path, PathStyle style,
+                   const Text& subfolder) {
   const Text name = StripExtension(FileNameOf(input_path, style)) + u".xml";
   const Text separator(1, Separator(style));
-  if (view.Option1Selected())
-    return CollapseBackslashes(view.Text1Text() + separator + name, style);
+  if (view.Option1Selected()) {
+    const Text below = subfolder.empty() ? Text() : subfolder + separator;
+    return CollapseBackslashes(view.Text1Text() + separator + below + name, style);
+  }
   if (view.Option2Selected()) {
     const Text folder = FolderOf(input_path, style);
     // A bare name has no folder part; its output goes beside it, not to the root.
@@ -51,8 +124,9 @@ Text OutputPathFor(ConversionView& view, const Text& input_path, PathStyle style
   return name;
 }
 
-Converter::Converter(ConversionView& view, FileSystem& fs, Clock& clock, double pause_seconds)
-    : view_(view), fs_(fs), clock_(clock), pause_seconds_(pause_seconds) {}
+Converter::Converter(ConversionView& view, FileSystem& fs, Clock& clock, double pause_seconds,
+                     EncodingChoice encoding)
+    : view_(view), fs_(fs), clock_(clock), pause_seconds_(pause_seconds), encoding_(encoding) {}
 
 void Converter::StartConverting() {
   if (busy_) return;
@@ -63,6 +137,11 @@ void Converter::StartConverting() {
   Text array_tag;
   trap.Step(kLabelTakeRootTag, [&] { root_tag = view_.Text2Text(); });
   trap.Step(kLabelTakeArrayTag, [&] { array_tag = view_.Text3Text(); });
+  format_ = view_.FormatChoice();
+  if (const auto message = InvalidTagMessage(format_, root_tag, array_tag)) {
+    view_.ShowMessage(Text(*message));
+    return;
+  }
 
   if (trap.Test(kLabelListEmptyTest, [&] { return view_.EntryCount() == 0; })) {
     trap.Step(kLabelNoFilesMessage, [&] { view_.ShowMessage(Text(kNoFilesAddedMessage)); });
@@ -80,6 +159,18 @@ void Converter::StartConverting() {
 
   int count = 0;
   trap.Step(kLabelCountEntries, [&] { count = view_.EntryCount(); });
+  // Taken before any output is written, since an output could replace a later input.
+  inputs_.clear();
+  claimed_.clear();
+  for (int position = 1; position <= count; ++position) {
+    try {
+      if (const auto identity = fs_.Identity(view_.EntryText(position))) {
+        inputs_.push_back(*identity);
+      }
+    } catch (const RuntimeError&) {
+      // The entry's own step reports an entry that cannot be taken.
+    }
+  }
   for (int position = 1; position <= count; ++position) {
     ConvertEntry(trap, position, root_tag, array_tag);
   }
@@ -90,8 +181,45 @@ void Converter::StartConverting() {
   trap.Step(kLabelDoneMessage, [&] { view_.ShowMessage(Text(kDoneMessage)); });
 }
 
-void Converter::ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag,
+std::optional<Text> Converter::RefusalFor(const Text& input_path, const Text& output_path) {
+  // Converting data.xml beside itself, or over another input of the list, would destroy a
+  // source (through any link to it) before it is read.
+  const std::optional<FileIdentity> input = fs_.Identity(input_path);
+  if (const std::optional<FileIdentity> output = fs_.Identity(output_path)) {
+    if (output == input) return u"The output file would overwrite its own input: " + output_path;
+    if (std::find(inputs_.begin(), inputs_.end(), *output) != inputs_.end()) {
+      return u"The output file would overwrite another input of this run: " + output_path;
+    }
+  }
+  Text folder = FolderOf(output_path);
+  if (folder.empty()) folder = u".";
+  const std::optional<FileIdentity> folder_identity = fs_.Identity(folder);
+  if (!folder_identity) return std::nullopt;  // creating the output reports the missing folder
+  const OutputKey key{folder_identity->device, folder_identity->inode, FileNameOf(output_path)};
+  const auto [claim, first] = claimed_.try_emplace(key, Claim{input, input_path});
+  if (first) return std::nullopt;
+  // The same file listed twice converts twice; two files never share one result.
+  const bool same_file = input ? claim->second.input == input
+                               : !claim->second.input && claim->second.input_path == input_path;
+  if (same_file) return std::nullopt;
+  return u"The output file " + output_path + u" is the result of " + claim->second.input_path +
+         u", so " + input_path + u" is not converted";
+}
+
+void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root_tag,
                              const Text& array_tag) {
+  // A trap of the file's own, so its outcome can be told from the reports it raised; a report
+  // that repeats within the file is shown once, and once more with its count at the end.
+  FoldingReporter folding(run_trap.reporter());
+  ErrorTrap trap(folding, run_trap.location());
+  FileOutcome outcome;
+  outcome.position = position;
+  const auto finish = [&](FileResult result, Text reason) {
+    outcome.result = result;
+    outcome.reason = std::move(reason);
+    folding.Flush();
+    view_.FileFinished(outcome);
+  };
   trap.Step(kLabelHourglass, [&] { view_.SetPointer(WindowPointer::kHourglass); });
   Text input_path;
   trap.Step(kLabelTakeEntry, [&] { input_path = view_.EntryText(position); });
@@ -107,56 +235,161 @@ void Converter::ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag
   trap.Step(kLabelPause, [&] { PauseSeconds(pause_seconds_, clock_, view_); });
 
   Text output_path;
-  trap.Step(kLabelOutputPath, [&] { output_path = OutputPathFor(view_, input_path); });
-  // Converting data.xml beside itself would destroy the source before it is read.
-  bool own_input = false;
+  trap.Step(kLabelOutputPath, [&] {
+    output_path =
+        OutputPathFor(view_, input_path, kNativePathStyle, view_.OutputSubfolder(position));
+  });
+  outcome.input_path = input_path;
+  outcome.output_path = output_path;
+  bool refused = false;
   trap.Step(kLabelOwnInputCheck, [&] {
-    const std::optional<FileIdentity> input = fs_.Identity(input_path);
-    if (input && input == fs_.Identity(output_path)) {
-      own_input = true;
-      Raise(kPermissionDenied, u"The output file would overwrite its own input: " + output_path);
+    if (const std::optional<Text> refusal = RefusalFor(input_path, output_path)) {
+      refused = true;
+      Raise(kPermissionDenied, *refusal);
     }
   });
-  if (own_input) return;
-
-  // The chunks were cut for reading only: the text is converted as one, so a value that
-  // crosses a cut stays whole.
-  InputText input;
-  trap.Step(kLabelReadInput, [&] { input = ReadFileToTextFSO(fs_, view_, input_path); });
-
-  OutputTextStream out;
-  trap.Step(kLabelCreateOutput, [&] { out.Create(fs_, output_path); });
-  trap.Step(kLabelProlog, [&] { WriteXmlProlog(out, root_tag, trap); });
-
-  // Every file starts from a fresh state, so it converts exactly as it would alone.
-  XmlEmitState state;
-  XmlOptions options{root_tag, array_tag, [this] { return view_.Check1Ticked(); }};
-  const std::size_t chunk_count = std::max<std::size_t>(input.chunk_count(), 1);
-  const auto show_share = [&](std::size_t chunks_begun) {
-    trap.Step(kLabelEventsInFile, [&] { view_.ProcessPendingEvents(); });
-    trap.Step(kLabelTextProgressValue, [&] {
-      view_.SetProgressValue(Percent(static_cast<double>(chunks_begun) / chunk_count));
-    });
-  };
-  show_share(1);
-  std::size_t next_cut = kChunkCharacters;
-  const auto after_value = [&](std::int32_t reader_position) -> std::int32_t {
-    constexpr std::int32_t kNever = std::numeric_limits<std::int32_t>::max();
-    const std::size_t consumed = reader_position > 0 ? std::size_t(reader_position) - 1 : 0;
-    if (next_cut >= chunk_count * kChunkCharacters) return kNever;
-    if (consumed >= next_cut) {
-      const std::size_t cuts_passed = std::min(consumed / kChunkCharacters, chunk_count - 1);
-      next_cut = (cuts_passed + 1) * kChunkCharacters;
-      show_share(cuts_passed + 1);
+  if (refused) return finish(FileResult::kRefused, trap.first_failure()->error.description);
+  if (format_ != XmlFormat::kClassic) {
+    trap.Step(kLabelConvertText,
+              [&] { ConvertStandardEntry(input_path, output_path, root_tag, array_tag); });
+    if (const auto& failure = trap.first_failure()) {
+      return finish(FileResult::kFailed, failure->error.description);
     }
-    // The position at which the reader will have consumed up to the next cut.
-    return static_cast<std::int32_t>(std::min<std::size_t>(next_cut + 1, kNever));
-  };
-  trap.Step(kLabelConvertText,
-            [&] { ConvertTextChunk(out, state, options, input.view(), trap, after_value); });
+    return finish(FileResult::kConverted, {});
+  }
 
-  trap.Step(kLabelEpilog, [&] { WriteXmlEpilog(out, root_tag, trap); });
-  trap.Step(kLabelCloseOutput, [&] { out.Close(); });
+  InputWatch watch;
+  Text repaired;  // the reader's first problem, for a file it had to repair
+  int stage = kLabelReadInput;
+  try {
+    // The chunks were cut for reading only: the text is converted as one, so a value that
+    // crosses a cut stays whole.
+    InputText input;
+    WatchingFileSystem watched(fs_, watch);
+    trap.Step(kLabelReadInput,
+              [&] { input = ReadFileToTextFSO(watched, view_, input_path, encoding_); });
+    // The reader reported a refused text itself; the file ends here with nothing written.
+    if (input.refused()) return finish(FileResult::kFailed, input.refusal());
+
+    // Only a whole, unchanged input may replace a result; an input that could not be read at
+    // all still gives the empty document where there is no result yet.
+    const Text read_cause =
+        watch.first_failure ? CauseOf(*watch.first_failure) : Text(u"it cannot be opened");
+    if (watch.Truncated()) {
+      return finish(FileResult::kFailed, u"read error after " + GroupedNumber(watch.bytes_read) +
+                                             u" bytes: " + read_cause);
+    }
+    if (watch.changed) {
+      trap.Step(kLabelReadInput, [&] {
+        Raise(kDeviceIoError,
+              u"The input changed while it was read, so it was not converted: " + input_path);
+      });
+      return finish(FileResult::kFailed, u"the input changed while it was read");
+    }
+    if (watch.Unreadable() && fs_.Identity(output_path)) {
+      return finish(FileResult::kFailed, u"cannot read it: " + read_cause + u"; the earlier " +
+                                             output_path + u" is kept");
+    }
+
+    stage = kLabelCreateOutput;
+    OutputTextStream out(input.encoding());
+    std::optional<RuntimeError> create_error;
+    trap.Step(kLabelCreateOutput,
+              [&] { Keeping(create_error, [&] { out.Create(fs_, output_path); }); });
+    if (create_error) {
+      return finish(FileResult::kFailed,
+                    u"cannot write " + output_path + u": " + CauseOf(*create_error));
+    }
+    const std::uint64_t limit = max_output_size_.value_or(
+        std::max(kRunawayOutputBytes, kRunawayOutputFactor * watch.size_at_open));
+    // The report speaks to the window as well; the one-line reason to the console.
+    const Text limit_text = max_output_size_
+                                ? u"output passed the limit of " + GroupedNumber(limit) + u" bytes"
+                                : Text(u"output passed 1 GiB and 100 times the input's size");
+    const Text limit_reason =
+        max_output_size_ ? limit_text : limit_text + u"; try without TAB indentation (--no-tabs)";
+    const TextView advice = u"; without TAB indentation it is usually far smaller";
+    out.SetSizeLimit(
+        limit,
+        RuntimeError{kOverflow, u"The output was stopped and not saved: " + output_path + u" (" +
+                                    limit_text + Text(max_output_size_ ? u"" : advice) + u")"});
+
+    stage = kLabelConvertText;
+    try {
+      trap.Step(kLabelProlog, [&] { WriteXmlProlog(out, root_tag, trap); });
+
+      // Every file starts from a fresh state, so it converts exactly as it would alone.
+      XmlEmitState state;
+      XmlOptions options{root_tag, array_tag, [this] { return view_.Check1Ticked(); }};
+      const std::size_t chunk_count = std::max<std::size_t>(input.chunk_count(), 1);
+      const auto show_share = [&](std::size_t chunks_begun) {
+        trap.Step(kLabelEventsInFile, [&] { view_.ProcessPendingEvents(); });
+        trap.Step(kLabelTextProgressValue, [&] {
+          view_.SetProgressValue(Percent(static_cast<double>(chunks_begun) / chunk_count));
+        });
+      };
+      show_share(1);
+      std::size_t next_cut = kChunkCharacters;
+      const auto after_value = [&](std::int64_t reader_position) -> std::int64_t {
+        constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+        const std::size_t consumed = reader_position > 0 ? std::size_t(reader_position) - 1 : 0;
+        if (next_cut >= chunk_count * kChunkCharacters) return kNever;
+        if (consumed >= next_cut) {
+          const std::size_t cuts_passed = std::min(consumed / kChunkCharacters, chunk_count - 1);
+          next_cut = (cuts_passed + 1) * kChunkCharacters;
+          show_share(cuts_passed + 1);
+        }
+        // The position at which the reader will have consumed up to the next cut.
+        return static_cast<std::int64_t>(std::min<std::size_t>(next_cut + 1, kNever));
+      };
+      ChunkWatch chunk_watch;
+      chunk_watch.keep_live = [&] {
+        trap.Step(kLabelEventsInFile, [&] { view_.ProcessPendingEvents(); });
+      };
+      trap.Step(kLabelConvertText, [&] {
+        input.WithText([&](auto text) {
+          ConvertTextChunk(out, state, options, text, trap, after_value,
+                           json::CompactJsonReader::kTextLimit, &chunk_watch);
+        });
+      });
+      if (chunk_watch.first_problem) {
+        repaired = input.WithText(
+            [&](auto text) { return RepairedReason(text, *chunk_watch.first_problem); });
+      }
+
+      trap.Step(kLabelEpilog, [&] { WriteXmlEpilog(out, root_tag, trap); });
+    } catch (const OutputStopped&) {
+      // The failed write was reported where it happened.
+    }
+    if (const auto& error = out.write_error()) {
+      if (out.passed_size_limit()) return finish(FileResult::kFailed, limit_reason);
+      return finish(FileResult::kFailed, u"cannot write " + output_path + u": " + CauseOf(*error));
+    }
+    std::optional<RuntimeError> close_error;
+    trap.Step(kLabelCloseOutput, [&] { Keeping(close_error, [&] { out.Close(); }); });
+    if (close_error) {
+      return finish(FileResult::kFailed,
+                    u"cannot write " + output_path + u": " + CauseOf(*close_error));
+    }
+  } catch (const std::bad_alloc&) {
+    // One file too large for the memory left must not end the batch: its buffers are gone now.
+    const Text size = SizeText(watch.size_at_open);
+    trap.Report(RuntimeError{kOutOfMemory, u"Out of memory: " + input_path + u" (" + size +
+                                               u" input) was not converted"},
+                stage);
+    return finish(FileResult::kFailed, u"out of memory (" + size + u" input)");
+  }
+
+  if (const auto& failure = trap.first_failure()) {
+    return finish(FileResult::kFailed, failure->error.description);
+  }
+  if (watch.Unreadable()) {
+    return finish(FileResult::kFailed,
+                  u"cannot read it: " + (watch.first_failure ? CauseOf(*watch.first_failure)
+                                                             : Text(u"it cannot be opened")));
+  }
+  if (!repaired.empty()) return finish(FileResult::kRepaired, std::move(repaired));
+  finish(FileResult::kConverted, {});
 }
 
 }  // namespace korvalen

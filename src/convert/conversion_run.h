@@ -2,13 +2,33 @@
 // the hourglass and the closing message showing the state of the run.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "convert/standard_xml.h"
 #include "platform/clock.h"
+#include "platform/encoding.h"
 #include "platform/file_system.h"
 #include "platform/path_style.h"
 #include "platform/text.h"
 #include "platform/window_services.h"
 
 namespace korvalen {
+
+// How one entry of the run ended, for views that sum up a run rather than show each report.
+enum class FileResult { kConverted, kRepaired, kFailed, kRefused };
+
+struct FileOutcome {
+  int position = 0;
+  Text input_path;
+  Text output_path;
+  FileResult result = FileResult::kConverted;
+  // One line naming what failed and why (or, when repaired, the reader's first problem).
+  Text reason;
+};
 
 // What the run asks of the main window. Every value is asked for at the moment the run needs
 // it, so a change made while the run processes events takes effect for the later files.
@@ -24,9 +44,23 @@ class ConversionView : public WindowServices {
   virtual Text Text2Text() = 0;        // the root tag
   virtual Text Text3Text() = 0;        // the array tag
   virtual bool Check1Ticked() = 0;     // TAB indentation; asked at each indentation
+  // The XML format; asked once, at the start of the run.
+  virtual XmlFormat FormatChoice() { return XmlFormat::kClassic; }
+  // A file of a standard format had characters XML forbids, written as U+FFFD.
+  virtual void NoteReplacedCharacters(const Text& /*input_path*/, std::uint64_t /*count*/) {}
+
+  // A folder below the Text1 folder for the entry's output with Option1, "" for none: the console
+  // mirrors each input's place in the folder it was found in.
+  virtual Text OutputSubfolder(int position) {
+    (void)position;
+    return {};
+  }
 
   virtual void SetProgressValue(int percent) = 0;  // 0 to 100
   virtual void SetProgressCaption(const Text& caption) = 0;
+
+  // After each entry, once its reports have been shown. The window has nothing to add to them.
+  virtual void FileFinished(const FileOutcome& outcome) { (void)outcome; }
 };
 
 inline constexpr TextView kConversionLocation = u"in Tindrel2021/08/31.Form1.PushButton7_Click ";
@@ -37,6 +71,11 @@ inline constexpr TextView kDoneMessage = u"Done.";
 inline constexpr TextView kProcessingCaption = u"Processing: ";
 inline constexpr TextView kProgressRestingCaption = u"Progress Bar";
 inline constexpr double kPauseBeforeEachFile = 0.5;
+// The elements format needs both tags to be XML names; the message names the box to change.
+inline constexpr TextView kInvalidRootTagMessage =
+    u"The text in \"XML root tag:\" is not a valid XML name. Please change it.";
+inline constexpr TextView kInvalidArrayTagMessage =
+    u"The text in \"JSON array tag:\" is not a valid XML name. Please change it.";
 
 // Labels of the run's statements in its error reports, in the order they run. The emission's
 // own statements (prolog, conversion, epilog) carry labels from 200 up under the same trap.
@@ -48,8 +87,10 @@ inline constexpr double kPauseBeforeEachFile = 0.5;
 //   114 hourglass                          116 take the entry's path
 //   118 progress value: share of files     120 progress caption "Processing: " + name
 //   122 process pending events             124 pause before the file
-//   126 output path                        128 refuse an output that is the input itself
-//   130 read the input                     132 create the output file
+//   126 output path                        128 refuse an output that is an input of the run,
+//                                              or that an earlier input of the run wrote
+//   130 read the input (a refused text ends the file here; nothing is written)
+//                                          132 create the output file
 //   134 prolog                             136 process pending events (per 65,536 characters)
 //   138 progress value: share of the file  140 convert the file's text
 //   142 epilog                             144 close (commit) the output file
@@ -86,16 +127,23 @@ enum ConversionLabel : int {
   kLabelDoneMessage = 152,
 };
 
-// The input's file name with its last extension replaced by ".xml": in the Text1 folder with
-// Option1, beside the input with Option2, else in the current folder. Reads the options now.
-Text OutputPathFor(ConversionView& view, const Text& input_path,
-                   PathStyle style = kNativePathStyle);
+// The input's file name with its last extension replaced by ".xml": in the Text1 folder (and
+// `subfolder` below it) with Option1, beside the input with Option2, else in the current
+// folder. Reads the options now.
+Text OutputPathFor(ConversionView& view, const Text& input_path, PathStyle style = kNativePathStyle,
+                   const Text& subfolder = {});
+
+// An output is stopped when it passes both of these, unless a fixed limit is set.
+inline constexpr std::uint64_t kRunawayOutputBytes = std::uint64_t{1} << 30;
+inline constexpr std::uint64_t kRunawayOutputFactor = 100;
 
 // Held by the main window for its lifetime; PushButton7_Click calls StartConverting.
 class Converter {
  public:
+  // `encoding` selects how inputs are decoded (encoding.h); the window uses kAuto.
   Converter(ConversionView& view, FileSystem& fs, Clock& clock,
-            double pause_seconds = kPauseBeforeEachFile);
+            double pause_seconds = kPauseBeforeEachFile,
+            EncodingChoice encoding = EncodingChoice::kAuto);
 
   // Converts every entry of the list. Does nothing while a run is going (an event processed
   // during a run may click Start Converting again). ShutdownRequested passes through.
@@ -103,14 +151,40 @@ class Converter {
 
   bool ConversionBusy() const { return busy_; }
 
+  // Stops every output that passes `bytes`, in place of the runaway rule above.
+  void SetMaxOutputSize(std::optional<std::uint64_t> bytes) { max_output_size_ = bytes; }
+
  private:
+  // Whose result an output path is: the folder's identity and the name in it.
+  using OutputKey = std::tuple<std::uint64_t, std::uint64_t, Text>;
+  struct Claim {
+    std::optional<FileIdentity> input;
+    Text input_path;
+  };
+
   void ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag, const Text& array_tag);
+  // The reason an output must not be written, or nullopt; claims the output for the input.
+  std::optional<Text> RefusalFor(const Text& input_path, const Text& output_path);
+  // The standard formats: one strict pass from the input file to an output committed only
+  // when the input was JSON. Raises the file's failure.
+  void ConvertStandardEntry(const Text& input_path, const Text& output_path, const Text& root_tag,
+                            const Text& array_tag);
 
   ConversionView& view_;
   FileSystem& fs_;
   Clock& clock_;
   double pause_seconds_;
+  EncodingChoice encoding_;
   bool busy_ = false;
+  std::optional<std::uint64_t> max_output_size_;
+  // The identities of the run's listed inputs, and the outputs its inputs have claimed.
+  std::vector<FileIdentity> inputs_;
+  std::map<OutputKey, Claim> claimed_;
+  XmlFormat format_ = XmlFormat::kClassic;  // taken at the start of each run
 };
+
+// The message for a tag the format cannot use, or nothing when both will do.
+std::optional<TextView> InvalidTagMessage(XmlFormat format, const Text& root_tag,
+                                          const Text& array_tag);
 
 }  // namespace korvalen

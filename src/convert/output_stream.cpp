@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -26,6 +28,10 @@ void OutputTextStream::ThrowNotOpen() const {
 }
 
 void OutputTextStream::Append(TextView text) {
+  if (utf8_) {
+    AppendUtf8(text);
+    return;
+  }
   while (!text.empty()) {
     const std::size_t count = std::min(text.size(), kBlockBytes - used_);
     char* dest = buffer_.get() + used_;
@@ -39,6 +45,65 @@ void OutputTextStream::Append(TextView text) {
   }
 }
 
+void OutputTextStream::AppendBytes(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t count = std::min(bytes.size(), kBlockBytes - used_);
+    std::memcpy(buffer_.get() + used_, bytes.data(), count);
+    used_ += count;
+    bytes.remove_prefix(count);
+    if (used_ == kBlockBytes) Flush();
+  }
+}
+
+void OutputTextStream::AppendUtf8(TextView text) {
+  std::string encoded;
+  if (held_surrogate_ != 0) {
+    // A pair split between two writes is joined here.
+    const char16_t pair[2] = {held_surrogate_, text.empty() ? char16_t(0) : text.front()};
+    held_surrogate_ = 0;
+    const bool joined = !text.empty() && pair[1] >= 0xDC00 && pair[1] <= 0xDFFF;
+    AppendEncodedUtf8(TextView(pair, joined ? 2 : 1), encoded);
+    if (joined) text.remove_prefix(1);
+    AppendBytes(encoded);
+  }
+  if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) {
+    held_surrogate_ = text.back();
+    text.remove_suffix(1);
+  }
+  while (!text.empty()) {
+    // ASCII runs go straight into the block; the rest is encoded piece by piece.
+    std::size_t ascii = 0;
+    const std::size_t room = kBlockBytes - used_;
+    char* dest = buffer_.get() + used_;
+    while (ascii < text.size() && ascii < room && text[ascii] < 0x80) {
+      dest[ascii] = static_cast<char>(text[ascii]);
+      ++ascii;
+    }
+    used_ += ascii;
+    text.remove_prefix(ascii);
+    if (used_ == kBlockBytes) Flush();
+    std::size_t other = 0;
+    while (other < text.size() && other < 4096 && text[other] >= 0x80) ++other;
+    if (other == 0) continue;
+    if (other < text.size() && text[other - 1] >= 0xD800 && text[other - 1] <= 0xDBFF) {
+      ++other;  // keeps a pair together across the piece's end
+    }
+    encoded.clear();
+    AppendEncodedUtf8(text.substr(0, other), encoded);
+    text.remove_prefix(other);
+    AppendBytes(encoded);
+  }
+}
+
+void OutputTextStream::SettleSurrogate() {
+  if (held_surrogate_ == 0) return;
+  const char16_t lone = held_surrogate_;
+  held_surrogate_ = 0;
+  std::string encoded;
+  AppendEncodedUtf8(TextView(&lone, 1), encoded);
+  AppendBytes(encoded);
+}
+
 char OutputTextStream::EncodeOne(char16_t c) {
   const int code = Windows1252Code(c);
   return static_cast<char>(code < 0 ? '?' : code);
@@ -47,9 +112,18 @@ char OutputTextStream::EncodeOne(char16_t c) {
 void OutputTextStream::Flush() {
   const std::string_view block(buffer_.get(), used_);
   used_ = 0;
-  if (write_error_) return;
+  if (write_error_) throw OutputStopped{};
+  WriteBlock(*file_, block);
+}
+
+void OutputTextStream::WriteBlock(OutputFile& file, std::string_view block) {
   try {
-    file_->Write(block);
+    written_ += block.size();
+    if (written_ > size_limit_) {
+      passed_size_limit_ = true;
+      throw limit_error_;
+    }
+    file.Write(block);
   } catch (const RuntimeError& error) {
     write_error_ = error;
     throw;
@@ -58,17 +132,20 @@ void OutputTextStream::Flush() {
 
 void OutputTextStream::Write(TextView text) {
   if (!file_ || closed_) ThrowNotOpen();
+  if (write_error_) throw OutputStopped{};
   Append(text);
 }
 
 void OutputTextStream::WriteLine(TextView text) {
   if (!file_ || closed_) ThrowNotOpen();
+  if (write_error_) throw OutputStopped{};
   Append(text);
   Append(kCrLf);
 }
 
 std::span<char> OutputTextStream::DirectRoom() {
   if (!file_ || closed_ || write_error_) return {};
+  if (held_surrogate_ != 0) return {};  // the next statement's own write settles it
   // One byte short of the block: a direct write never ends in the flush a full block needs.
   return {buffer_.get() + used_, kBlockBytes - used_ - 1};
 }
@@ -80,12 +157,13 @@ void OutputTextStream::CommitDirect(std::size_t count) {
 
 void OutputTextStream::Close() {
   if (!file_ || closed_) ThrowNotOpen();
+  SettleSurrogate();
   closed_ = true;
   // Released at the end of Close: an uncommitted file takes its temporary file with it.
   const std::unique_ptr<OutputFile> file = std::move(file_);
   const std::string_view rest(buffer_.get(), used_);
   used_ = 0;
-  if (!write_error_ && !rest.empty()) file->Write(rest);
+  if (!write_error_ && !rest.empty()) WriteBlock(*file, rest);
   if (write_error_) {
     Raise(write_error_->number,
           u"The output file was not saved because a write to it failed: " + path_);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/desktop_folder.h"
+#include "platform/native_name.h"
 #include "platform/runtime_error.h"
 
 namespace korvalen {
@@ -170,7 +171,19 @@ Text GetDesktopFolder(const DesktopLookup& lookup, PathStyle style) {
           StandardDescription(kInvalidArgument) + u": the desktop folder cannot be named");
   }
   while (desktop->size() > 1 && desktop->back() == '/') desktop->pop_back();
-  Text folder = TextFromUtf8Lossy(*desktop);
+  Text folder = TextFromNativeName(*desktop);
+  if (folder != u"/") folder.push_back(Separator(style));
+  return folder;
+}
+
+Text GetDefaultOutputFolder(const DesktopLookup& lookup, FileSystem& fs, PathStyle style) {
+  const Text desktop = GetDesktopFolder(lookup, style);
+  if (FolderExists(fs, desktop)) return desktop;
+  std::optional<std::string> home = NonEmpty(lookup, "HOME");
+  if (!home) return desktop;
+  while (home->size() > 1 && home->back() == '/') home->pop_back();
+  Text folder = TextFromNativeName(*home);
+  if (!FolderExists(fs, folder)) return desktop;
   if (folder != u"/") folder.push_back(Separator(style));
   return folder;
 }

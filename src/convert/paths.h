@@ -49,4 +49,10 @@ DesktopLookup SystemDesktopLookup();
 // $HOME/.config), else $HOME/Desktop. RuntimeError 5 when it cannot be named.
 Text GetDesktopFolder(const DesktopLookup& lookup, PathStyle style = kNativePathStyle);
 
+// Where results go by default: the desktop folder when it exists, else the home folder (many
+// minimal desktops and servers have no desktop folder), else the desktop's name all the same.
+// RuntimeError 5 as GetDesktopFolder.
+Text GetDefaultOutputFolder(const DesktopLookup& lookup, FileSystem& fs,
+                            PathStyle style = kNativePathStyle);
+
 }  // namespace korvalen

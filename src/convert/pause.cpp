@@ -1,15 +1,16 @@
 #include "convert/pause.h"
 
+#include <algorithm>
+
 namespace korvalen {
 
 void PauseSeconds(double seconds, Clock& clock, EventPump& events) {
-  constexpr double kSecondsPerDay = 86400.0;
-  const double start = clock.SecondsSinceMidnight();
+  const double start = clock.MonotonicSeconds();
   while (true) {
-    const double now = clock.SecondsSinceMidnight();
-    const double elapsed = now < start ? now + kSecondsPerDay - start : now - start;
+    const double elapsed = clock.MonotonicSeconds() - start;
     if (!(elapsed < seconds)) return;
     events.ProcessPendingEvents();
+    clock.Sleep(std::min(kPauseStepSeconds, seconds - elapsed));
   }
 }
 

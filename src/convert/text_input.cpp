@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -20,6 +22,9 @@ namespace {
 constexpr TextView kLocation = u"in Tindrel2021/08/31.Main.ReadFileToStringFSO ";
 // The runtime's number for using a stream that was never opened.
 constexpr int kObjectNotSet = 91;
+constexpr int kOutOfMemory = 7;
+constexpr int kInvalidFileFormat = 321;
+constexpr int kLabelDecode = 116;
 constexpr std::size_t kBlockBytes = 256 * 1024;
 
 // A text stream over an input file: end-of-stream needs one block of look-ahead. `Blocks`
@@ -73,16 +78,10 @@ class TextStream {
   bool ended_ = false;
 };
 
-// One block of its own, reused for every read; left uninitialised, as only what was read is
-// looked at.
-class OwnBlock {
- public:
-  OwnBlock() : buffer_(new char[kBlockBytes]) {}
-  std::pair<char*, std::size_t> operator()() const { return {buffer_.get(), kBlockBytes}; }
-
- private:
-  std::unique_ptr<char[]> buffer_;
-};
+Text HexByte(unsigned char byte) {
+  constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  return Text(u"0x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
+}
 
 [[noreturn]] void RaiseNotOpen(const Text& path) {
   Raise(kObjectNotSet,
@@ -137,16 +136,21 @@ void ReadChunks(FileSystem& fs, ErrorReporter& reporter, const Text& path, Open&
 
 }  // namespace
 
-std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path) {
+std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path,
+                                      EncodingChoice choice) {
+  const InputText input = ReadFileToTextFSO(fs, reporter, path, choice);
   std::vector<Text> chunks;
-  using Stream = TextStream<OwnBlock>;
-  ReadChunks<Stream>(
-      fs, reporter, path,
-      [](std::unique_ptr<InputFile> file) {
-        return std::make_unique<Stream>(std::move(file), OwnBlock());
-      },
-      [&] { chunks.emplace_back().reserve(kChunkCharacters); },
-      [&](std::string_view bytes) { AppendWindows1252(bytes, chunks.back()); });
+  input.WithText([&](auto text) {
+    for (std::size_t i = 0; i < input.chunk_count(); ++i) {
+      const auto part = text.substr(std::min(i * kChunkCharacters, text.size()), kChunkCharacters);
+      Text& chunk = chunks.emplace_back();
+      if constexpr (sizeof(part[0]) == 1) {
+        AppendWindows1252(part, chunk);
+      } else {
+        chunk.assign(part);
+      }
+    }
+  });
   return chunks;
 }
 
@@ -174,7 +178,72 @@ void InputText::Append(std::string_view bytes) {
   size_ += bytes.size();
 }
 
-InputText ReadFileToTextFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path) {
+void InputText::Refuse(int number, Text description) {
+  refused_ = true;
+  refusal_ = description;
+  Raise(number, std::move(description));
+}
+
+void InputText::Decode(EncodingChoice choice, const Text& path) {
+  const std::string_view bytes(buffer_.get(), size_);
+  const DetectedEncoding detected = DetectEncoding(bytes, choice);
+  encoding_ = detected.encoding;
+  const std::string_view body = bytes.substr(detected.bom_bytes);
+  if (encoding_ != TextEncoding::kWindows1252 && body.empty()) {
+    static constexpr char16_t kNoText[1] = {};
+    units_ = kNoText;
+    unit_count_ = 0;
+    chunk_count_ = 1;
+    return;
+  }
+  const auto chunks_of = [](std::size_t count) {
+    return std::max<std::size_t>(1, (count + kChunkCharacters - 1) / kChunkCharacters);
+  };
+  switch (encoding_) {
+    case TextEncoding::kWindows1252:
+      offset_ = detected.bom_bytes;
+      if (offset_ > 0) chunk_count_ = chunks_of(body.size());
+      return;
+    case TextEncoding::kUtf8: {
+      if (choice == EncodingChoice::kUtf8) {
+        if (const std::optional<Utf8Fault> fault = FindInvalidUtf8(body)) {
+          Refuse(kInvalidFileFormat, u"Invalid file format: " + path + u" is not UTF-8 (line " +
+                                         NumberText(static_cast<std::int64_t>(fault->line)) +
+                                         u", column " +
+                                         NumberText(static_cast<std::int64_t>(fault->column)) +
+                                         u": byte " + HexByte(fault->byte) + u")");
+        }
+      }
+      // Decoded in place: the bytes move to the end of a buffer of size + units bytes, and the
+      // text written from its start never reaches a byte not yet read.
+      const std::size_t units = Utf16LengthOfUtf8(body);
+      const std::size_t body_size = body.size();
+      if (units > std::numeric_limits<std::size_t>::max() - size_ ||
+          (size_ + units > capacity_ && !Grow(size_ + units))) {
+        Refuse(kOutOfMemory, u"Out of memory: " + path + u" (" +
+                                 NumberText(static_cast<std::int64_t>(size_)) +
+                                 u" bytes) needs twice its size to be read as UTF-8");
+      }
+      char* const moved = buffer_.get() + capacity_ - body_size;
+      std::memmove(moved, buffer_.get() + detected.bom_bytes, body_size);
+      auto* const dest = reinterpret_cast<char16_t*>(buffer_.get());
+      unit_count_ = DecodeUtf8Into(std::string_view(moved, body_size), dest);
+      units_ = dest;
+      break;
+    }
+    case TextEncoding::kUtf16Le:
+    case TextEncoding::kUtf16Be: {
+      auto* const dest = reinterpret_cast<char16_t*>(buffer_.get());
+      unit_count_ = DecodeUtf16Into(body, encoding_ == TextEncoding::kUtf16Be, dest);
+      units_ = dest;
+      break;
+    }
+  }
+  chunk_count_ = chunks_of(unit_count_);
+}
+
+InputText ReadFileToTextFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path,
+                            EncodingChoice choice) {
   InputText text;
   const auto room = [&text] { return text.Room(kBlockBytes); };
   using Stream = TextStream<decltype(room)>;
@@ -187,6 +256,8 @@ InputText ReadFileToTextFSO(FileSystem& fs, ErrorReporter& reporter, const Text&
         return std::make_unique<Stream>(std::move(file), room);
       },
       [&] { ++text.chunk_count_; }, [&](std::string_view bytes) { text.Append(bytes); });
+  ErrorTrap trap(reporter, Text(kLocation));
+  trap.Step(kLabelDecode, [&] { text.Decode(choice, path); });
   return text;
 }
 

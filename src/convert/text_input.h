@@ -1,12 +1,14 @@
-// Reading an input file as Windows-1252 text, cut into chunks for the conversion run.
+// Reading an input file as text, cut into chunks for the conversion run.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/encoding.h"
 #include "platform/error_trap.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
@@ -24,25 +26,47 @@ inline constexpr std::size_t kChunkCharacters = 65536;
 //   106 the empty-file end-of-stream test  114 close the stream
 // A failed end-of-stream test counts as the end. A file that is missing or cannot be opened
 // (a folder, a FIFO, a device, no access) gives four reports, 102, 104, 106 and 114, and one
-// empty chunk; a read failure is reported (at 110 or 112) and ends the reading.
-std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path);
+// empty chunk; a read failure is reported (at 110 or 112) and ends the reading. The characters
+// are those of the file's encoding (encoding.h); a chunk cut may fall inside a surrogate pair.
+std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path,
+                                      EncodingChoice choice = EncodingChoice::kAuto);
 
-// The bytes of ReadFileToStringFSO's chunks laid end to end in one buffer, read with the same
-// steps and reports: the conversion run reads the Windows-1252 bytes directly (one byte is one
-// character, so chunk cuts and positions count alike) and needs the number of chunks only.
+// What ReadFileToStringFSO's chunks hold, read with the same steps and reports, in one buffer:
+// Windows-1252 text stays bytes, which the conversion run reads directly (one byte is one
+// character, so chunk cuts and positions count alike); UTF-8 and UTF-16 text is decoded in
+// place. The conversion needs the number of chunks only. After reading, one more step:
+//   116 decode the text (fails when UTF-8 was asked for and the bytes are not UTF-8)
+// A text that fails there is refused: nothing is to be written for it.
 class InputText {
  public:
-  std::string_view view() const { return std::string_view(buffer_.get(), size_); }
+  // The text: Windows-1252 bytes, or 16-bit text once decoded. `visit` is called with either
+  // view, and its result returned.
+  template <class Visit>
+  decltype(auto) WithText(Visit&& visit) const {
+    if (units_ == nullptr) return visit(view());
+    return visit(std::u16string_view(units_, unit_count_));
+  }
+  // The Windows-1252 bytes; empty once the text is decoded.
+  std::string_view view() const {
+    return units_ != nullptr ? std::string_view()
+                             : std::string_view(buffer_.get(), size_).substr(offset_);
+  }
   std::size_t chunk_count() const { return chunk_count_; }
+  TextEncoding encoding() const { return encoding_; }
+  bool refused() const { return refused_; }
+  // Why the text was refused, as its report says.
+  const Text& refusal() const { return refusal_; }
 
  private:
-  friend InputText ReadFileToTextFSO(FileSystem&, ErrorReporter&, const Text&);
+  friend InputText ReadFileToTextFSO(FileSystem&, ErrorReporter&, const Text&, EncodingChoice);
   // Reserves `capacity` bytes in all; false (and nothing changed) when memory is short.
   bool Grow(std::size_t capacity);
   // Where the next block is read to, and at most `most` bytes of room there (never none).
   std::pair<char*, std::size_t> Room(std::size_t most);
   // Takes the next bytes, which the stream has read to Room.
   void Append(std::string_view bytes);
+  // Turns the bytes into text as `choice` says; throws RuntimeError when it cannot.
+  void Decode(EncodingChoice choice, const Text& path);
 
   struct FreeBuffer {
     void operator()(char* p) const;
@@ -52,8 +76,18 @@ class InputText {
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   std::size_t chunk_count_ = 0;
+  std::size_t offset_ = 0;           // a byte order mark before Windows-1252 bytes
+  const char16_t* units_ = nullptr;  // the decoded text, at the start of buffer_
+  std::size_t unit_count_ = 0;
+  TextEncoding encoding_ = TextEncoding::kWindows1252;
+  [[noreturn]] void Refuse(int number, Text description);
+
+  bool refused_ = false;
+  Text refusal_;
 };
 
-InputText ReadFileToTextFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path);
+// Reads the input as ReadFileToStringFSO does, in the encoding `choice` selects (encoding.h).
+InputText ReadFileToTextFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path,
+                            EncodingChoice choice = EncodingChoice::kAuto);
 
 }  // namespace korvalen

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,7 @@ struct XmlOptions {
 // conversion run gives each file a fresh one.
 struct XmlEmitState {
   std::vector<Text> TagStack;
-  std::int32_t Depth = 0;
+  std::int64_t Depth = 0;
   bool InOpenArray = false;
 };
 
@@ -88,18 +89,31 @@ void WriteXmlEpilog(XmlTextStream& out, TextView root_tag, ErrorTrap& trap);
 // Runs after a value with the reader's position, so the caller can process pending events and
 // move its progress bar; returns the position from which it wants to run again (0: after the
 // next value), which spares a call per value to a caller that acts only now and then.
-using AfterValue = std::function<std::int32_t(std::int32_t position)>;
+using AfterValue = std::function<std::int64_t(std::int64_t position)>;
+
+// What the conversion of one text lends to and tells its caller besides the output.
+struct ChunkWatch {
+  // Runs in the middle of a value whose XML passes kKeepLiveCharacters characters, once per
+  // such stretch, so a window can process its events inside one long value.
+  std::function<void()> keep_live;
+  // The first problem the lenient reader repaired in the text, if any.
+  std::optional<json::ReadProblem> first_problem;
+};
+inline constexpr std::size_t kKeepLiveCharacters = 65536;
 
 // The document loop over one chunk: every value the reader hands over is written as compact
-// JSON and scanned; `after_value` may be empty. A value whose compact text passes `text_limit`
+// JSON and scanned; `after_value` may be empty, and is also run inside a long value as reading
+// passes each further 65,536 characters. A value whose compact text passes `text_limit`
 // characters is read as a tree instead.
 void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
                       std::u16string_view text, ErrorTrap& trap, const AfterValue& after_value = {},
-                      std::size_t text_limit = json::CompactJsonReader::kTextLimit);
+                      std::size_t text_limit = json::CompactJsonReader::kTextLimit,
+                      ChunkWatch* watch = nullptr);
 // The same over Windows-1252 bytes, one byte a character, read without decoding them first.
 void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
                       std::string_view bytes, ErrorTrap& trap, const AfterValue& after_value = {},
-                      std::size_t text_limit = json::CompactJsonReader::kTextLimit);
+                      std::size_t text_limit = json::CompactJsonReader::kTextLimit,
+                      ChunkWatch* watch = nullptr);
 
 // The segment scanner over the compact JSON text of one value.
 void EmitJsonTextAsXml(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,

@@ -155,7 +155,7 @@ void XmlSegmentScanner::MemberLine(TextView item) {
   for (std::size_t n = CountOf(item, u'}'); n > 0; --n) CloseIndented();
 }
 
-void XmlSegmentScanner::AppendIndent(std::int32_t count) {
+void XmlSegmentScanner::AppendIndent(std::int64_t count) {
   if (options_.UseTabIndent && options_.UseTabIndent()) {
     line_.append(static_cast<std::size_t>(count), u'\t');
   }

@@ -30,7 +30,7 @@ class XmlSegmentScanner {
   void MemberLine(TextView item);
   void MemberLines();
 
-  void AppendIndent(std::int32_t count);
+  void AppendIndent(std::int64_t count);
   // Appends before + TagStack[Depth] + after as one statement: a missing entry adds nothing.
   void AppendTagAtDepth(int label, TextView before, TextView after);
   // Each write is its own statement; `Line` is what they hand to the stream.

@@ -69,7 +69,7 @@ struct Scan {
   void SkipBlanks(std::size_t& i) const {
     while (IsAt(i, kPlainBlank)) ++i;
     if (IsAt(i, kCommentSign)) {
-      auto position = static_cast<std::int32_t>(i + 1);
+      auto position = static_cast<std::int64_t>(i + 1);
       lexis::SkipBlanksFromSign(text, position);
       i = static_cast<std::size_t>(position - 1);
     }
@@ -211,7 +211,7 @@ bool SimpleMemberPath<CharT>::MakeRoom(XmlTextStream& out, std::size_t size) {
 }
 
 template <class CharT>
-bool SimpleMemberPath<CharT>::TryConvert(std::basic_string_view<CharT> text, std::int32_t& position,
+bool SimpleMemberPath<CharT>::TryConvert(std::basic_string_view<CharT> text, std::int64_t& position,
                                          XmlTextStream& out, ErrorTrap& trap) {
   constexpr unsigned kLongestSkip = 16;
   if (skip_ > 0) {
@@ -228,11 +228,11 @@ bool SimpleMemberPath<CharT>::TryConvert(std::basic_string_view<CharT> text, std
 }
 
 template <class CharT>
-bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::int32_t& position,
+bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::int64_t& position,
                                       XmlTextStream& out, ErrorTrap& trap) {
   if (state_.InOpenArray || !MakeRoom(out, 1)) return false;
   const Scan<CharT> scan{text};
-  std::size_t i = static_cast<std::size_t>(std::max(position, 1) - 1);
+  std::size_t i = static_cast<std::size_t>(std::max<std::int64_t>(position, 1) - 1);
   scan.SkipBlanks(i);
   if (i + 1 >= text.size() || scan.At(i) == '[') return false;
 
@@ -292,9 +292,10 @@ bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::i
     const int after = scan.At(i);
     if (after == '}') {
       ++i;
-    } else if (after == ',' || after == '[' || after == -1) {
+    } else if (after == ',' || after == '[') {
       break;
     } else {
+      // Also an object the text ends in: the general path notes the missing brace.
       return false;
     }
   }
@@ -312,9 +313,10 @@ bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::i
   } else {
     size += value_end - value_start;
   }
-  if (!MakeRoom(out, size)) return false;
+  // A long value is left to the general path, which keeps the window live inside it.
+  if (size > kKeepLiveCharacters || !MakeRoom(out, size)) return false;
 
-  position = static_cast<std::int32_t>(i + 1);
+  position = static_cast<std::int64_t>(i + 1);
   // The start tags name the elements from this depth on; TagStack learns them when next read.
   reading_ ^= 1;  // the names just read become the written ones
   tag_depth_ = depth;

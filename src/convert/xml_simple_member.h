@@ -27,7 +27,7 @@ class SimpleMemberPath {
   // Converts the value at the 1-based `position` when it has one of the simple shapes, no array
   // is open and the stream has direct room for its lines. True when it did, `position` then past
   // it; false, with nothing read or written, when the general path must take the value.
-  bool TryConvert(std::basic_string_view<CharT> text, std::int32_t& position, XmlTextStream& out,
+  bool TryConvert(std::basic_string_view<CharT> text, std::int64_t& position, XmlTextStream& out,
                   ErrorTrap& trap);
 
   // Hands the direct lines written so far to the stream and puts the last direct value's names
@@ -42,7 +42,7 @@ class SimpleMemberPath {
     std::size_t length = 0;
   };
 
-  bool Convert(std::basic_string_view<CharT> text, std::int32_t& position, XmlTextStream& out,
+  bool Convert(std::basic_string_view<CharT> text, std::int64_t& position, XmlTextStream& out,
                ErrorTrap& trap);
   // The member's key as the key reader would take it, when it needs none of its rarer rules;
   // `i` is a 0-based index. Its name, without braces, is added to Reading().

@@ -53,10 +53,12 @@ void AddFolderTree(FileList& list, FolderBrowser& browser, SettingsStore& settin
   trap.Step(106, [&] { window.SetPointer(WindowPointer::kHourglass); });
   HourglassGuard guard(window);
   FolderList folders{chosen + kNativeSeparator};
-  trap.Step(108, [&] { GetSubDirectories2016(folders, true, file_system, window); });
+  SkippedFolders skipped;
+  trap.Step(108, [&] { GetSubDirectories2016(folders, true, file_system, window, &skipped); });
   trap.Step(110, [&] { AddFilesOfFolders(list, file_system, folders, u"*.json"); });
   guard.Disarm();
   trap.Step(112, [&] { window.SetPointer(WindowPointer::kDefault); });
+  if (!skipped.empty()) trap.Step(114, [&] { window.ShowMessage(SkippedFoldersMessage(skipped)); });
 }
 
 }  // namespace korvalen

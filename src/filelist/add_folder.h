@@ -20,7 +20,8 @@ Text BrowseForFolder(FolderBrowser& browser, FileSystem& file_system, const Text
 
 // Lets the user choose a folder (starting at LastFolder, which then remembers the choice) and
 // adds every admissible "*.json" file of it and of every folder below it. The hourglass shows
-// while the tree is scanned, and goes even when the scan fails or the window closes.
+// while the tree is scanned, and goes even when the scan fails or the window closes. Folders
+// the scan skipped are named in one message after it.
 // Failures are reported "in Tindrel2021/08/31.Form1.PushButton9_Click ".
 void AddFolderTree(FileList& list, FolderBrowser& browser, SettingsStore& settings,
                    FileSystem& file_system, WindowServices& window);

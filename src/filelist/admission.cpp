@@ -1,29 +1,13 @@
 #include "filelist/admission.h"
 
+#include "platform/native_name.h"
 #include "platform/runtime_error.h"
 #include "platform/windows1252.h"
 
 namespace korvalen {
-namespace {
-
-// A text holding an unpaired surrogate has no exact UTF-8 form, so no file can carry its name.
-bool HasExactUtf8Form(TextView text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
-      ++i;
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 bool IsBadFileName(FileSystem& file_system, const Text& path) {
-  if (!HasExactUtf8Form(path)) return true;
+  if (!HasNativeForm(path)) return true;
   try {
     file_system.Attributes(path);
     return false;
@@ -44,7 +28,7 @@ bool HasBadCharacters(TextView name) {
 
 bool IsExistingFile(FileSystem& file_system, const Text& path) {
   try {
-    return file_system.CanOpenForReading(path);
+    return file_system.CanOpenForAttributes(path);
   } catch (const RuntimeError&) {
     return false;
   }

@@ -12,11 +12,12 @@ int DragOverEffect(bool offers_file_list, int proposed_effect) {
 
 void AddDroppedPaths(FileList& list, FileSystem& file_system, WindowServices& window,
                      const std::vector<Text>& paths) {
+  SkippedFolders skipped;
   for (const Text& path : paths) {
     try {
       if (file_system.Attributes(path) & kAttrDirectory) {
         FolderList folders{path + kNativeSeparator};
-        GetSubDirectories2016(folders, true, file_system, window);
+        GetSubDirectories2016(folders, true, file_system, window, &skipped);
         AddFilesOfFolders(list, file_system, folders, u"*.*");
       } else {
         list.AddEntry(path);
@@ -25,6 +26,8 @@ void AddDroppedPaths(FileList& list, FileSystem& file_system, WindowServices& wi
       // The drop has no report of its own: this path is passed over, the others still come.
     }
   }
+  // One word for the whole drop, however many folders it held.
+  if (!skipped.empty()) window.ShowMessage(SkippedFoldersMessage(skipped));
 }
 
 }  // namespace korvalen

@@ -17,7 +17,7 @@ int DragOverEffect(bool offers_file_list, int proposed_effect);
 // In the dropped order: a folder adds every admissible file of any type found in it and below
 // it (its own collection, the scan's rules); anything else is added exactly as dropped,
 // untested. A path that vanished before the drop, or whose handling fails, is passed over and
-// the rest still follow.
+// the rest still follow. Folders the scans skipped are named in one message at the end.
 void AddDroppedPaths(FileList& list, FileSystem& file_system, WindowServices& window,
                      const std::vector<Text>& paths);
 

@@ -1,7 +1,9 @@
 #include "filelist/folder_scan.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "convert/paths.h"
@@ -48,14 +50,35 @@ bool IsUnreadableFolder(const RuntimeError& error) {
   return error.number == kPermissionDenied || error.number == kPathNotFound;
 }
 
-// One collection: the trap, and the real folders already taken, so a link that leads back
-// up the tree cannot make a folder its own descendant.
+using FolderId = std::pair<std::uint64_t, std::uint64_t>;
+
+Text WithoutClosingSeparator(const Text& folder) {
+  if (folder.size() > 1 && folder.back() == kNativeSeparator)
+    return folder.substr(0, folder.size() - 1);
+  return folder;
+}
+
+// A subfolder name the scan takes: below the length limit, nothing the code page rule refuses.
+std::optional<SkipReason> RefusedName(const Text& name) {
+  if (name.size() >= kFolderPathLimit) return SkipReason::kPathTooLong;
+  if (HasBadCharacters(name)) return SkipReason::kBadName;
+  return std::nullopt;
+}
+
+// One collection: the trap, the real folders already taken (so a link that leads back up the
+// tree cannot make a folder its own descendant), and what was skipped.
 class TreeCollector {
  public:
-  TreeCollector(FileSystem& file_system, WindowServices& window)
-      : file_system_(file_system), window_(window), trap_(window, Text(kCollectorLocation)) {}
+  TreeCollector(FileSystem& file_system, WindowServices& window, bool recurse,
+                SkippedFolders* skipped)
+      : file_system_(file_system),
+        window_(window),
+        trap_(window, Text(kCollectorLocation)),
+        recurse_(recurse),
+        skipped_(skipped) {}
 
   void Remember(const FolderList& folders) {
+    starts_ = folders;
     for (const Text& folder : folders) FirstVisit(folder);
   }
 
@@ -66,7 +89,12 @@ class TreeCollector {
     std::size_t i = 0;
     while (i < level.size()) {
       const Text folder = level[i];
-      if (!FolderExists(file_system_, folder) || folder.size() >= kFolderPathLimit) {
+      if (!FolderExists(file_system_, folder)) {
+        ++i;
+        continue;
+      }
+      if (folder.size() >= kFolderPathLimit) {
+        Skip(WithoutClosingSeparator(folder), SkipReason::kPathTooLong);
         ++i;
         continue;
       }
@@ -111,11 +139,67 @@ class TreeCollector {
       if (!IsFolderEntry(folder, entry)) continue;
       window_.ProcessPendingEvents();
       const Text& name = entry.name;
-      if (name.size() < kFolderPathLimit && !HasBadCharacters(name) && name != u"." &&
-          name != u"..") {
-        Text subfolder = folder + name + kNativeSeparator;
-        if (FirstVisit(subfolder)) next.push_back(std::move(subfolder));
+      if (name == u"." || name == u"..") continue;
+      if (const std::optional<SkipReason> refused = RefusedName(name)) {
+        Skip(folder + name, *refused);
+        continue;
       }
+      Text subfolder = folder + name + kNativeSeparator;
+      const bool taken = (entry.attributes & kAttrAlias) ? FirstVisitThroughLink(subfolder)
+                                                         : FirstVisit(subfolder);
+      if (taken) next.push_back(std::move(subfolder));
+    }
+  }
+
+  // A link gives way to the real path when the scan reaches that path too, whichever of the
+  // two it meets first.
+  bool FirstVisitThroughLink(const Text& folder) {
+    if (!real_tree_known_) LearnRealTree();
+    const std::optional<FileIdentity> identity = file_system_.Identity(folder);
+    if (!identity) return true;
+    if (real_tree_.count({identity->device, identity->inode}) != 0) return false;
+    return FirstVisit(folder);
+  }
+
+  // Every folder below the starts that no link is needed to reach, whatever the scan's rules
+  // make of it: a link into the tree never lists what the rules leave out. Walked only once a
+  // link turns up; a folder that fails here is only left out of the set.
+  void LearnRealTree() {
+    real_tree_known_ = true;
+    FolderList level;
+    for (const Text& start : starts_) {
+      if (const auto identity = file_system_.Identity(start)) {
+        real_tree_.insert({identity->device, identity->inode});
+        level.push_back(start);
+      }
+    }
+    // Without recursion the scan sees one level, and so does this walk.
+    for (int depth = 0; !level.empty() && (recurse_ || depth < 1); ++depth) {
+      FolderList next;
+      for (const Text& folder : level) {
+        window_.ProcessPendingEvents();
+        try {
+          for (const DirectoryEntry& entry : file_system_.List(folder)) {
+            if ((entry.attributes & (kAttrDirectory | kAttrAlias)) != kAttrDirectory) continue;
+            Text subfolder = folder + entry.name + kNativeSeparator;
+            const auto identity = file_system_.Identity(subfolder);
+            if (identity && real_tree_.insert({identity->device, identity->inode}).second) {
+              next.push_back(std::move(subfolder));
+            }
+          }
+        } catch (const RuntimeError&) {
+          // The main walk reports what matters about this folder.
+        }
+      }
+      level = std::move(next);
+    }
+  }
+
+  void Skip(Text path, SkipReason reason) {
+    if (skipped_ == nullptr) return;
+    SkippedFolder folder{std::move(path), reason};
+    if (std::find(skipped_->begin(), skipped_->end(), folder) == skipped_->end()) {
+      skipped_->push_back(std::move(folder));
     }
   }
 
@@ -134,7 +218,12 @@ class TreeCollector {
   FileSystem& file_system_;
   WindowServices& window_;
   ErrorTrap trap_;
-  std::set<std::pair<std::uint64_t, std::uint64_t>> seen_;
+  bool recurse_;
+  SkippedFolders* skipped_;
+  FolderList starts_;
+  std::set<FolderId> seen_;
+  bool real_tree_known_ = false;
+  std::set<FolderId> real_tree_;
 };
 
 bool MatchFrom(TextView name, TextView pattern) {
@@ -171,8 +260,8 @@ bool IsRootFolder(TextView folder) {
 }
 
 void GetSubDirectories2016(FolderList& folders, bool recurse, FileSystem& file_system,
-                           WindowServices& window) {
-  TreeCollector collector(file_system, window);
+                           WindowServices& window, SkippedFolders* skipped) {
+  TreeCollector collector(file_system, window, recurse, skipped);
   collector.Remember(folders);
 
   // below[0] holds the subfolders of `folders`, below[k] those of below[k - 1]. Walking the
@@ -187,6 +276,45 @@ void GetSubDirectories2016(FolderList& folders, bool recurse, FileSystem& file_s
   // ordered level by level.
   for (std::size_t k = below.size() - 1; k > 0; --k) collector.KeepAdmitted(below[k], below[k - 1]);
   collector.KeepAdmitted(below[0], folders);
+}
+
+namespace {
+
+constexpr std::size_t kSkippedFoldersShown = 5;
+
+Text Why(SkipReason reason) {
+  switch (reason) {
+    case SkipReason::kPathTooLong:
+      return u"the path is 260 characters or longer, so the folders below it were not scanned";
+    case SkipReason::kBadName:
+      return u"the name holds a control character, \"?\" or a character outside Windows-1252, "
+             u"so it was not scanned";
+  }
+  return Text();
+}
+
+Text Count(std::size_t n) {
+  const std::string digits = std::to_string(n);
+  return Text(digits.begin(), digits.end());
+}
+
+}  // namespace
+
+Text SkippedFolderLine(const SkippedFolder& skipped) {
+  return u"skipped folder " + skipped.path + u": " + Why(skipped.reason);
+}
+
+Text SkippedFoldersMessage(const SkippedFolders& skipped) {
+  Text text = Count(skipped.size()) + (skipped.size() == 1 ? u" folder was skipped by the scan:"
+                                                           : u" folders were "
+                                                             u"skipped by the scan:");
+  for (std::size_t i = 0; i < skipped.size() && i < kSkippedFoldersShown; ++i) {
+    text += u"\r\r" + skipped[i].path + u"\r(" + Why(skipped[i].reason) + u")";
+  }
+  if (skipped.size() > kSkippedFoldersShown) {
+    text += u"\r\rand " + Count(skipped.size() - kSkippedFoldersShown) + u" more.";
+  }
+  return text;
 }
 
 bool MatchesPattern(TextView name, TextView pattern) {

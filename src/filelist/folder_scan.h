@@ -23,14 +23,33 @@ inline constexpr int kHiddenSystemAlias = kHiddenSystemFolder | kAttrAlias;
 // True for "/" (however many separators spell it): the file-system root is always descended.
 bool IsRootFolder(TextView folder);
 
+// A folder the scan did not look into, and why; the user is told once the scan is over.
+enum class SkipReason {
+  kPathTooLong,  // the folder's path reaches the limit: what lies below it was not scanned
+  kBadName,      // the name holds a character the scan does not accept: not scanned at all
+};
+struct SkippedFolder {
+  Text path;  // without a closing "/"
+  SkipReason reason;
+  friend bool operator==(const SkippedFolder&, const SkippedFolder&) = default;
+};
+using SkippedFolders = std::vector<SkippedFolder>;
+
+// One message box for the window: how many folders were skipped, why, and the first few.
+Text SkippedFoldersMessage(const SkippedFolders& skipped);
+// One line for the console: the path and why.
+Text SkippedFolderLine(const SkippedFolder& skipped);
+
 // Appends to `folders` every folder below them, breadth first: all first-level subfolders
 // grouped by parent, then the second level, and so on (only the first level without
 // `recurse`). Folders that deny access or vanished are removed silently; other failures are
 // reported "in Ombrel2021/08/31.AddFolder.GetSubDirectories2016 " and the scan goes on. Each
-// real folder is collected once, whatever links lead to it. Pending events are processed for
-// every folder and subfolder examined.
+// real folder is collected once, whatever links lead to it: at its own path when that lies in
+// the scanned tree, else at the first link met. Folders left out for their length or name are
+// appended to `skipped`, each once. Pending events are processed for every folder and
+// subfolder examined.
 void GetSubDirectories2016(FolderList& folders, bool recurse, FileSystem& file_system,
-                           WindowServices& window);
+                           WindowServices& window, SkippedFolders* skipped = nullptr);
 
 // Case-insensitive wildcard match with "*" and "?"; "*.*" matches every name.
 bool MatchesPattern(TextView name, TextView pattern);

@@ -2,16 +2,10 @@
 
 #include <utility>
 
-#include "platform/path_style.h"
-
 namespace korvalen {
 
-EntryMover::EntryMover(FileList& list, ListView& view, WindowServices& window,
-                       Text executable_folder)
-    : list_(list),
-      view_(view),
-      window_(window),
-      picture_file_(std::move(executable_folder) + kNativeSeparator + u"drag.ico") {}
+EntryMover::EntryMover(FileList& list, ListView& view, WindowServices& window, Text picture_file)
+    : list_(list), view_(view), window_(window), picture_file_(std::move(picture_file)) {}
 
 void EntryMover::MouseDown() { drag_active_ = true; }
 

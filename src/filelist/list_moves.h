@@ -14,8 +14,8 @@ namespace korvalen {
 // selected.
 class EntryMover {
  public:
-  // The move's pointer is the picture "drag.ico" in `executable_folder`.
-  EntryMover(FileList& list, ListView& view, WindowServices& window, Text executable_folder);
+  // The move's pointer is the picture in `picture_file` ("drag.ico" of the product's files).
+  EntryMover(FileList& list, ListView& view, WindowServices& window, Text picture_file);
 
   void MouseDown();              // any button
   void ItemClick(int position);  // begins a move from the clicked entry

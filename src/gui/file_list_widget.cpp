@@ -12,6 +12,7 @@
 
 #include "gui/key_codes.h"
 #include "gui/qt_text.h"
+#include "platform/native_name.h"
 
 namespace korvalen {
 
@@ -27,7 +28,15 @@ std::vector<Text> LocalFilePaths(const QMimeData* data) {
   std::vector<Text> paths;
   if (data == nullptr) return paths;
   for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) paths.push_back(ToText(url.toLocalFile()));
+    if (!url.isLocalFile()) continue;
+    if (!url.host().isEmpty()) {
+      paths.push_back(ToText(url.toLocalFile()));
+      continue;
+    }
+    // toLocalFile decodes the path's bytes as UTF-8 and loses the others; its encoded form
+    // keeps every byte of the name.
+    paths.push_back(
+        PathFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
   }
   return paths;
 }
@@ -75,13 +84,13 @@ void FileListWidget::Rebuild() {
 // The list's own changes never come back as a user's selection.
 void FileListWidget::EntryAdded(int position) {
   const QSignalBlocker blocker(this);
-  auto* item = new QTreeWidgetItem({ToQString(list_->EntryText(position))});
+  auto* item = new QTreeWidgetItem({ToQString(DisplayName(list_->EntryText(position)))});
   insertTopLevelItem(position - 1, item);
 }
 
 void FileListWidget::EntryChanged(int position) {
   if (QTreeWidgetItem* item = topLevelItem(position - 1)) {
-    item->setText(0, ToQString(list_->EntryText(position)));
+    item->setText(0, ToQString(DisplayName(list_->EntryText(position))));
   }
 }
 
@@ -115,6 +124,8 @@ void FileListWidget::UserSelected(QTreeWidgetItem* item) {
 }
 
 std::optional<int> FileListWidget::EntryAt(int x, int y) const {
+  // Past the visible rows the view would still name a row, one scrolled out of sight.
+  if (!viewport()->rect().contains(x, y)) return std::nullopt;
   QTreeWidgetItem* item = itemAt(QPoint(x, y));
   if (item == nullptr) return std::nullopt;
   return indexOfTopLevelItem(item) + 1;
@@ -137,6 +148,7 @@ void FileListWidget::mousePressEvent(QMouseEvent* event) {
   emit MouseDown(ButtonState(event->button()), ShiftState(event->modifiers()), at.x(), at.y());
   QTreeWidget::mousePressEvent(event);
   if (const std::optional<int> position = EntryAt(at.x(), at.y())) emit ItemClick(*position);
+  ShowListSelection();
 }
 
 void FileListWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -148,18 +160,28 @@ void FileListWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void FileListWidget::mouseReleaseEvent(QMouseEvent* event) {
   QTreeWidget::mouseReleaseEvent(event);
+  ShowListSelection();
   const QPoint at = event->position().toPoint();
   emit MouseUp(ButtonState(event->button()), ShiftState(event->modifiers()), at.x(), at.y());
 }
 
 void FileListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   QTreeWidget::mouseDoubleClickEvent(event);
+  ShowListSelection();
   emit DblClick();
 }
 
 void FileListWidget::keyPressEvent(QKeyEvent* event) {
   emit KeyDown(VirtualKeyCode(event->key()), ShiftState(event->modifiers()));
   QTreeWidget::keyPressEvent(event);
+  ShowListSelection();
+}
+
+// The view's own mouse and key handling can drop or move the highlight (a press on the
+// highlighted row released elsewhere clears it); the list's selection is what Delete and a
+// double-click act on, so that is what stays highlighted.
+void FileListWidget::ShowListSelection() {
+  if (list_ != nullptr) SelectionChanged(list_->SelectedEntry());
 }
 
 void FileListWidget::DecideDrag(QDropEvent* event) {

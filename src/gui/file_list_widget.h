@@ -66,6 +66,7 @@ class FileListWidget : public QTreeWidget, public FileListObserver {
  private:
   void Rebuild();
   void UserSelected(QTreeWidgetItem* item);
+  void ShowListSelection();
   void DecideDrag(QDropEvent* event);
 
   FileList* list_ = nullptr;

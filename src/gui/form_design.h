@@ -20,6 +20,7 @@ inline constexpr TextView kXmlOutputOptionsCaption = u"XML Output Options";
 inline constexpr TextView kRootTagCaption = u"XML root tag:";
 inline constexpr TextView kArrayTagCaption = u"JSON array tag:";
 inline constexpr TextView kCheck1Caption = u"Use TAB identation";
+inline constexpr TextView kFormatCaption = u"XML format:";
 inline constexpr TextView kListToolTip =
     u"Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
     u"window to reveal full names.";

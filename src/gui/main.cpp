@@ -1,7 +1,5 @@
 // korvalen: the desktop window over MainForm.
 #include <QApplication>
-#include <QByteArray>
-#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -15,19 +13,8 @@
 #include "gui/qt_text.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/native_name.h"
 #include "settings_qt/qt_settings_store.h"
-
-namespace {
-
-// For screenshots and demonstrations only: paths in KORVALEN_TEST_DROP (":"-separated) are
-// dropped on the list once the window is up, as a file manager would.
-std::vector<korvalen::Text> TestDropPaths() {
-  const QString paths = qEnvironmentVariable("KORVALEN_TEST_DROP");
-  if (paths.isEmpty()) return {};
-  return korvalen::ToTexts(paths.split(QDir::listSeparator(), Qt::SkipEmptyParts));
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -43,15 +30,16 @@ int main(int argc, char** argv) {
       korvalen::MainFormServices{korvalen::NativeFileSystem(), settings, file_dialog,
                                  folder_browser, shell, korvalen::SystemClock(),
                                  korvalen::SystemRandom(), korvalen::SystemDesktopLookup(),
-                                 korvalen::ToText(QApplication::applicationDirPath())});
+                                 korvalen::PathFromQt(QApplication::applicationDirPath())});
   messages.SetParent(&session.window());
   file_dialog.SetParent(&session.window());
   folder_browser.SetParent(&session.window());
 
-  session.Start();
-  if (const std::vector<korvalen::Text> dropped = TestDropPaths(); !dropped.empty()) {
-    session.form().ListView1_OLEDragDrop(dropped);
-  }
+  // `korvalen FILE...`: what Qt leaves of the command line are files and folders to add, taken
+  // as bytes so that every name the file system allows arrives as it is.
+  std::vector<korvalen::Text> paths;
+  for (int i = 1; i < argc; ++i) paths.push_back(korvalen::TextFromNativeName(argv[i]));
+  session.Start(paths);
   if (session.window().ended()) return 0;
   return app.exec();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "app/main_form.h"
 #include "gui/main_window.h"
@@ -16,8 +17,9 @@ class MainSession {
   MainSession(const MainSession&) = delete;
   MainSession& operator=(const MainSession&) = delete;
 
-  // Form_Load, then the window is shown.
-  void Start() { window_->Load(); }
+  // Form_Load, then the window is shown; the paths named on the command line (relative ones
+  // from the current folder) are then dropped on its list.
+  void Start(const std::vector<Text>& command_line_paths = {});
 
   MainWindow& window() { return *window_; }
   MainForm& form() { return *form_; }

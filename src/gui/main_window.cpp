@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -70,6 +71,8 @@ void MainWindow::ConnectEvents() {
     SetOption2Selected(true);
     Forward([](MainForm& form) { form.Option2_Click(); });
   });
+  connect(combo1_, &QComboBox::activated, this,
+          [this] { Forward([](MainForm& form) { form.Combo1_Click(); }); });
   const auto edit = [this](QLineEdit* box, void (MainForm::*handler)()) {
     connect(box, &QLineEdit::textEdited, this,
             [this, handler] { Forward([handler](MainForm& form) { (form.*handler)(); }); });
@@ -241,6 +244,18 @@ void MainWindow::SetCheck1Value(int value) {
 }
 
 bool MainWindow::Check1Ticked() { return check1_->checkState() == Qt::Checked; }
+
+Text MainWindow::Combo1Text() { return ToText(combo1_->currentText()); }
+
+void MainWindow::SetCombo1Text(const Text& text) {
+  const QSignalBlocker blocker(combo1_);
+  const int index = combo1_->findText(ToQString(text));
+  if (index >= 0) combo1_->setCurrentIndex(index);
+}
+
+void MainWindow::SetFrame5Enabled(bool enabled) { frame5_->setEnabled(enabled); }
+void MainWindow::SetFrame4Enabled(bool enabled) { frame4_->setEnabled(enabled); }
+void MainWindow::SetCheck1Enabled(bool enabled) { check1_->setEnabled(enabled); }
 
 void MainWindow::SetOption1Selected(bool selected) {
   const QSignalBlocker blocker1(option1_);

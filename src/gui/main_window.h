@@ -13,6 +13,7 @@
 #include "gui/message_boxes.h"
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLineEdit;
@@ -50,6 +51,11 @@ class MainWindow : public QWidget, public FormView {
   void SetOption1Selected(bool selected) override;
   void SetOption2Selected(bool selected) override;
   void SetFrame3Enabled(bool enabled) override;
+  Text Combo1Text() override;
+  void SetCombo1Text(const Text& text) override;
+  void SetFrame5Enabled(bool enabled) override;
+  void SetFrame4Enabled(bool enabled) override;
+  void SetCheck1Enabled(bool enabled) override;
   void SetCaption(const Text& caption) override;
   void ShowApplicationIcon() override;
   void SetApplicationTitle(const Text& title) override;
@@ -128,6 +134,8 @@ class MainWindow : public QWidget, public FormView {
   QFrame* frame3_ = nullptr;
   QGroupBox* frame4_ = nullptr;
   QGroupBox* frame5_ = nullptr;
+  QGroupBox* frame6_ = nullptr;
+  QComboBox* combo1_ = nullptr;
   QRadioButton* option1_ = nullptr;
   QRadioButton* option2_ = nullptr;
   QLineEdit* text1_ = nullptr;

@@ -25,11 +25,11 @@ std::vector<Text> QtFileDialog::ShowOpen(const FileDialogRequest& request) {
   const QString title = ToQString(request.title);
   const QString filter = QtFilterFor(request.filter);
   if (request.multiple_selection) {
-    return ToTexts(QFileDialog::getOpenFileNames(parent_, title, QString(), filter));
+    return PathsFromQt(QFileDialog::getOpenFileNames(parent_, title, QString(), filter));
   }
   const QString chosen = QFileDialog::getOpenFileName(parent_, title, QString(), filter);
   if (chosen.isEmpty()) return {};
-  return {ToText(chosen)};
+  return {PathFromQt(chosen)};
 }
 
 }  // namespace korvalen

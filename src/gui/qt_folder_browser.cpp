@@ -7,8 +7,9 @@
 namespace korvalen {
 
 Text QtFolderBrowser::ChooseFolder(const Text& prompt, const Text& start_folder) {
-  return ToText(QFileDialog::getExistingDirectory(
-      parent_, ToQString(prompt), ToQString(start_folder), QFileDialog::ShowDirsOnly));
+  const QString chosen = QFileDialog::getExistingDirectory(
+      parent_, ToQString(prompt), ToQString(start_folder), QFileDialog::ShowDirsOnly);
+  return chosen.isEmpty() ? Text() : PathFromQt(chosen);
 }
 
 }  // namespace korvalen

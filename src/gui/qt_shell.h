@@ -1,4 +1,5 @@
-// The desktop's default programs through QDesktopServices.
+// The desktop's default programs through QDesktopServices, and the file manager through
+// its D-Bus interface where there is one.
 #pragma once
 
 #include "platform/shell.h"
@@ -8,6 +9,7 @@ namespace korvalen {
 class QtShell : public Shell {
  public:
   void OpenFolder(const Text& folder) override;
+  void ShowFiles(const Text& folder, const std::vector<Text>& files) override;
   void OpenAddress(const Text& address) override;
 };
 

@@ -1,5 +1,10 @@
 #include "gui/qt_text.h"
 
+#include <QFile>
+
+#include "platform/file_system.h"
+#include "platform/native_name.h"
+
 namespace korvalen {
 
 QString ToQString(TextView text) {
@@ -15,6 +20,20 @@ std::vector<Text> ToTexts(const QStringList& texts) {
   std::vector<Text> result;
   result.reserve(static_cast<std::size_t>(texts.size()));
   for (const QString& text : texts) result.push_back(ToText(text));
+  return result;
+}
+
+Text PathFromBytes(const QByteArray& bytes) {
+  const std::string_view native(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return RecoverNativePath(PosixFileSystem(), TextFromNativeName(native));
+}
+
+Text PathFromQt(const QString& path) { return PathFromBytes(QFile::encodeName(path)); }
+
+std::vector<Text> PathsFromQt(const QStringList& paths) {
+  std::vector<Text> result;
+  result.reserve(static_cast<std::size_t>(paths.size()));
+  for (const QString& path : paths) result.push_back(PathFromQt(path));
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "json/compact_reader.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "json/decimal.h"
 #include "json/json_error.h"
@@ -58,9 +59,9 @@ bool StartsWith(std::basic_string_view<CharT> text, std::string_view ascii) {
 
 template <class CharT>
 CompactRead BasicCompactJsonReader<CharT>::Read(std::basic_string_view<CharT> text,
-                                                std::int32_t& position, std::u16string& out) {
+                                                std::int64_t& position, std::u16string& out) {
   text_ = text;
-  length_ = static_cast<std::int32_t>(text.size());
+  length_ = static_cast<std::int64_t>(text.size());
   pos_ = position;
   out_ = &out;
   out.clear();
@@ -76,6 +77,7 @@ CompactRead BasicCompactJsonReader<CharT>::Read(std::basic_string_view<CharT> te
   key_spans_.clear();
   pending_ = false;
   too_large_ = false;
+  next_watch_ = on_position_ ? pos_ + kWatchStep : std::numeric_limits<std::int64_t>::max();
   Open(Char() == u'[', 0, false);
   for (;;) {
     const bool finished = Top().object ? ContinueObject() : ContinueArray();
@@ -126,6 +128,7 @@ void BasicCompactJsonReader<CharT>::Open(bool array, std::size_t mark, bool drop
 template <class CharT>
 bool BasicCompactJsonReader<CharT>::ContinueObject() {
   for (;;) {
+    Watch();
     SkipBlanks();
     const int c = Char();
     if (c == u'}') {
@@ -133,7 +136,10 @@ bool BasicCompactJsonReader<CharT>::ContinueObject() {
       return true;
     }
     if (c == u',' || c == u'[') return true;
-    if (pos_ > length_) return true;
+    if (pos_ > length_) {
+      NoteProblem(u"Missing '}'", pos_);
+      return true;
+    }
     ReadKey();
     pending_ = false;
     SkipBlanks();
@@ -150,8 +156,10 @@ bool BasicCompactJsonReader<CharT>::ContinueObject() {
       Open(first == u'[', mark, duplicate);
       return false;
     }
+    const std::int64_t start = pos_;
     const bool read = WriteScalar(first);
     if (!read || duplicate) {
+      if (read) NoteProblem(u"Key already present: " + std::u16string(CurrentKey(frame)), start);
       TakeBack(mark);
       pending_ = true;
       return true;
@@ -164,6 +172,7 @@ bool BasicCompactJsonReader<CharT>::ContinueObject() {
 template <class CharT>
 bool BasicCompactJsonReader<CharT>::ContinueArray() {
   for (;;) {
+    Watch();
     SkipBlanks();
     int c = Char();
     if (c == u']') {
@@ -174,6 +183,7 @@ bool BasicCompactJsonReader<CharT>::ContinueArray() {
       ++pos_;
       SkipBlanks();
     } else if (pos_ > length_) {
+      NoteProblem(u"Missing ']'", pos_);
       return true;
     }
     pending_ = false;
@@ -185,7 +195,7 @@ bool BasicCompactJsonReader<CharT>::ContinueArray() {
       Open(c == u'[', mark, false);
       return false;
     }
-    const std::int32_t start = pos_;
+    const std::int64_t start = pos_;
     const bool read = WriteScalar(c);
     if (read) {
       ++Top().count;
@@ -210,6 +220,7 @@ template <class CharT>
 bool BasicCompactJsonReader<CharT>::Receive(Frame& parent, const Frame& child) {
   if (parent.object) {
     if (child.dropped) {
+      NoteProblem(u"Key already present: " + std::u16string(CurrentKey(parent)), pos_);
       TakeBack(child.mark);
       pending_ = true;
     } else {
@@ -275,6 +286,7 @@ void BasicCompactJsonReader<CharT>::WriteString() {
   std::u16string& out = *out_;
   out.push_back(u'"');
   while (Within()) {
+    Watch();
     const int c = lexis::Code(text_[static_cast<std::size_t>(pos_ - 1)]);
     if (c == u'\\') {
       ++pos_;
@@ -285,8 +297,10 @@ void BasicCompactJsonReader<CharT>::WriteString() {
       return;
     } else {
       // Ordinary characters: runs the writer copies go over whole.
-      std::int32_t end = pos_;
-      while (end <= length_) {
+      std::int64_t end = pos_;
+      // A run stops at the next watch, so a long string does not keep the caller waiting.
+      const std::int64_t last = std::min(length_, next_watch_ - 1);
+      while (end <= last) {
         const CharT next = text_[static_cast<std::size_t>(end - 1)];
         const int code = lexis::Code(next);
         if (code == quote) break;
@@ -314,7 +328,7 @@ void BasicCompactJsonReader<CharT>::WriteString() {
 template <class CharT>
 bool BasicCompactJsonReader<CharT>::WriteNumber() {
   SkipBlanks();
-  const std::int32_t start = pos_;
+  const std::int64_t start = pos_;
   while (Within()) {
     if (!lexis::IsNumberCharacter(lexis::Code(text_[static_cast<std::size_t>(pos_ - 1)]))) {
       const std::basic_string_view<CharT> number =
@@ -323,13 +337,22 @@ bool BasicCompactJsonReader<CharT>::WriteNumber() {
         lexis::AppendWidened(number, *out_);
         return true;
       }
+      std::u16string wide;  // the decimal type reads 16-bit text; numbers are short
+      lexis::AppendWidened(number, wide);
       try {
-        std::u16string wide;  // the decimal type reads 16-bit text; numbers are short
-        lexis::AppendWidened(number, wide);
         std::u16string digits = Decimal::Parse(wide).ToText();
         std::replace(digits.begin(), digits.end(), u',', u'.');
         out_->append(digits);
-      } catch (const JsonError&) {
+      } catch (const JsonError& error) {
+        // An element that is no value at all (a ":" where an array expects one) reads as an
+        // empty number.
+        NoteProblem(
+            wide.empty()
+                ? error.description + u": no value at \"" +
+                      std::u16string(1, lexis::Widen(text_[static_cast<std::size_t>(start - 1)])) +
+                      u"\""
+                : error.description + u": not a number: " + wide,
+            start);
         return false;
       }
       return true;
@@ -348,7 +371,11 @@ void BasicCompactJsonReader<CharT>::WriteBoolean() {
     out_->append(u"true"sv);
     return;
   }
-  if (StartsWith(ahead, "false")) pos_ += 5;
+  if (StartsWith(ahead, "false")) {
+    pos_ += 5;
+  } else {
+    NoteProblem(u"Invalid Boolean", pos_);
+  }
   out_->append(u"false"sv);  // an unmatched literal reads as false and stays where it is
 }
 
@@ -358,6 +385,8 @@ void BasicCompactJsonReader<CharT>::WriteNull() {
   if (StartsWith(text_.substr(static_cast<std::size_t>(pos_ - 1)), "null")) {
     pos_ += 4;
     out_->append(u"null"sv);
+  } else {
+    NoteProblem(u"Invalid null value", pos_);
   }
   // else the value is empty, which writes nothing
 }

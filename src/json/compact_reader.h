@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -17,6 +18,13 @@
 #include "json/lexis.h"
 
 namespace korvalen::json {
+
+// The first problem ReadJson would have written into its account of problems, and the 1-based
+// position at which the reader met it; the value was repaired the way ReadJson repairs it.
+struct ReadProblem {
+  std::u16string what;
+  std::int64_t position = 0;
+};
 
 enum class CompactRead {
   kNothing,   // no document left: ReadJson would have returned nothing
@@ -35,7 +43,18 @@ class BasicCompactJsonReader {
 
   // Reads from the 1-based `position` and advances it like ReadJson; `out` is replaced.
   // Leaves ReadJson's account of problems untouched.
-  CompactRead Read(std::basic_string_view<CharT> text, std::int32_t& position, std::u16string& out);
+  CompactRead Read(std::basic_string_view<CharT> text, std::int64_t& position, std::u16string& out);
+
+  // While a value is read, `on_position` runs with the position each time reading has passed
+  // another kWatchStep characters, so a caller can stay live inside one long value.
+  static constexpr std::int64_t kWatchStep = 65536;
+  void WatchPosition(std::function<void(std::int64_t position)> on_position) {
+    on_position_ = std::move(on_position);
+  }
+
+  // The first problem met by any read of this reader (not every kind the account names: an
+  // unclosed container, a bad literal or number, a repeated key).
+  const std::optional<ReadProblem>& first_problem() const { return first_problem_; }
 
  private:
   struct KeyHash {
@@ -49,7 +68,7 @@ class BasicCompactJsonReader {
   struct Frame {
     bool object = false;
     std::size_t mark;            // length of the output before this container's member began
-    std::int32_t count = 0;      // members or elements written
+    std::int64_t count = 0;      // members or elements written
     bool dropped = false;        // its key is already in the parent: its text will be taken back
     std::size_t keys_begin = 0;  // where its keys (and its children's) start in keys_
     std::size_t key_spans_begin = 0;  // this object's keys in key_spans_
@@ -59,6 +78,14 @@ class BasicCompactJsonReader {
   };
 
   void SkipBlanks() { lexis::SkipBlanks(text_, pos_); }
+  void Watch() {
+    if (pos_ < next_watch_) return;
+    on_position_(pos_);
+    next_watch_ = pos_ + kWatchStep;
+  }
+  void NoteProblem(std::u16string what, std::int64_t position) {
+    if (!first_problem_) first_problem_ = ReadProblem{std::move(what), position};
+  }
   // Drops the output back to `mark`: a member that failed or whose key was already present.
   void TakeBack(std::size_t mark);
   void Open(bool array, std::size_t mark, bool dropped);
@@ -87,8 +114,8 @@ class BasicCompactJsonReader {
 
   std::size_t text_limit_;
   std::basic_string_view<CharT> text_;
-  std::int32_t length_ = 0;
-  std::int32_t pos_ = 0;
+  std::int64_t length_ = 0;
+  std::int64_t pos_ = 0;
   std::u16string* out_ = nullptr;
   bool pending_ = false;    // a failure ends every enclosing container
   bool too_large_ = false;  // text past the limit was written, even if later taken back
@@ -99,6 +126,9 @@ class BasicCompactJsonReader {
   Frame* top_ = nullptr;
   std::u16string keys_;
   std::vector<std::pair<std::size_t, std::size_t>> key_spans_;
+  std::optional<ReadProblem> first_problem_;
+  std::function<void(std::int64_t)> on_position_;
+  std::int64_t next_watch_ = 0;
 };
 
 extern template class BasicCompactJsonReader<char16_t>;

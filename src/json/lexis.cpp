@@ -24,7 +24,7 @@ int HexDigit(int c) {
 }
 
 template <class CharT>
-bool Within(std::basic_string_view<CharT> text, std::int32_t position) {
+bool Within(std::basic_string_view<CharT> text, std::int64_t position) {
   return position >= 1 && static_cast<std::size_t>(position) <= text.size();
 }
 
@@ -51,7 +51,7 @@ void AppendWidened(std::basic_string_view<CharT> run, std::u16string& out) {
 }
 
 template <class CharT>
-void SkipBlanksFromSign(std::basic_string_view<CharT> text, std::int32_t& position) {
+void SkipBlanksFromSign(std::basic_string_view<CharT> text, std::int64_t& position) {
   bool in_block = false;
   bool in_comment = false;
   bool pending = false;
@@ -102,7 +102,7 @@ void SkipBlanksFromSign(std::basic_string_view<CharT> text, std::int32_t& positi
 }
 
 template <class CharT>
-std::optional<char16_t> ResolveEscape(std::basic_string_view<CharT> text, std::int32_t& position) {
+std::optional<char16_t> ResolveEscape(std::basic_string_view<CharT> text, std::int64_t& position) {
   if (!Within(text, position)) return std::nullopt;
   char16_t resolved = 0;
   switch (const int e = Code(text[static_cast<std::size_t>(position - 1)])) {
@@ -149,11 +149,11 @@ std::optional<char16_t> ResolveEscape(std::basic_string_view<CharT> text, std::i
 }
 
 template <class CharT>
-bool ReadKeyInto(std::basic_string_view<CharT> text, std::int32_t& position, std::u16string& key) {
+bool ReadKeyInto(std::basic_string_view<CharT> text, std::int64_t& position, std::u16string& key) {
   bool in_double = false;
   bool in_single = false;
   SkipBlanks(text, position);
-  const auto length = static_cast<std::int32_t>(text.size());
+  const auto length = static_cast<std::int64_t>(text.size());
   while (Within(text, position)) {
     const int c = Code(text[static_cast<std::size_t>(position - 1)]);
     if (c == u'"' || c == u'\'') {
@@ -172,7 +172,7 @@ bool ReadKeyInto(std::basic_string_view<CharT> text, std::int32_t& position, std
     } else if (c == u'\r' || c == u'\n' || c == u'\t' || c == u' ') {
       ++position;  // blanks are never part of a key
     } else {
-      std::int32_t end = position + 1;
+      std::int64_t end = position + 1;
       while (end <= length && !IsKeySign(Code(text[static_cast<std::size_t>(end - 1)]))) ++end;
       AppendWidened(text.substr(static_cast<std::size_t>(position - 1),
                                 static_cast<std::size_t>(end - position)),
@@ -186,11 +186,11 @@ bool ReadKeyInto(std::basic_string_view<CharT> text, std::int32_t& position, std
 // The two code units the readers take: 16-bit text and Windows-1252 bytes.
 template void AppendWidened(std::u16string_view, std::u16string&);
 template void AppendWidened(std::string_view, std::u16string&);
-template void SkipBlanksFromSign(std::u16string_view, std::int32_t&);
-template void SkipBlanksFromSign(std::string_view, std::int32_t&);
-template std::optional<char16_t> ResolveEscape(std::u16string_view, std::int32_t&);
-template std::optional<char16_t> ResolveEscape(std::string_view, std::int32_t&);
-template bool ReadKeyInto(std::u16string_view, std::int32_t&, std::u16string&);
-template bool ReadKeyInto(std::string_view, std::int32_t&, std::u16string&);
+template void SkipBlanksFromSign(std::u16string_view, std::int64_t&);
+template void SkipBlanksFromSign(std::string_view, std::int64_t&);
+template std::optional<char16_t> ResolveEscape(std::u16string_view, std::int64_t&);
+template std::optional<char16_t> ResolveEscape(std::string_view, std::int64_t&);
+template bool ReadKeyInto(std::u16string_view, std::int64_t&, std::u16string&);
+template bool ReadKeyInto(std::string_view, std::int64_t&, std::u16string&);
 
 }  // namespace korvalen::json::lexis

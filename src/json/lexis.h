@@ -61,12 +61,12 @@ inline bool IsAsciiLetter(int c) { return (c >= u'a' && c <= u'z') || (c >= u'A'
 
 // The work of SkipBlanks once the position stands on a blank, a parenthesis, "/" or "*".
 template <class CharT>
-void SkipBlanksFromSign(std::basic_string_view<CharT> text, std::int32_t& position);
+void SkipBlanksFromSign(std::basic_string_view<CharT> text, std::int64_t& position);
 
 // Moves `position` (1-based) to the next significant character: blanks, parentheses and
 // comments are passed over; a lone "/" or "*" between tokens counts as a blank.
 template <class CharT>
-inline void SkipBlanks(std::basic_string_view<CharT> text, std::int32_t& position) {
+inline void SkipBlanks(std::basic_string_view<CharT> text, std::int64_t& position) {
   // Most calls already stand on a significant character: they return without a call.
   if (position < 1 || static_cast<std::size_t>(position) > text.size()) return;
   switch (Code(text[static_cast<std::size_t>(position - 1)])) {
@@ -88,11 +88,11 @@ inline void SkipBlanks(std::basic_string_view<CharT> text, std::int32_t& positio
 // Resolves the escape whose letter is at `position` (just after a backslash) and moves past
 // it; nullopt, with the position unchanged, when the letter is read again as an ordinary one.
 template <class CharT>
-std::optional<char16_t> ResolveEscape(std::basic_string_view<CharT> text, std::int32_t& position);
+std::optional<char16_t> ResolveEscape(std::basic_string_view<CharT> text, std::int64_t& position);
 
 // Appends a member key to `key`; false when a closing quote is not followed by ":" (the
 // position then stays on that character).
 template <class CharT>
-bool ReadKeyInto(std::basic_string_view<CharT> text, std::int32_t& position, std::u16string& key);
+bool ReadKeyInto(std::basic_string_view<CharT> text, std::int64_t& position, std::u16string& key);
 
 }  // namespace korvalen::json::lexis

@@ -7,7 +7,7 @@ namespace {
 
 using namespace std::string_view_literals;
 
-std::u16string DecimalDigits(std::int32_t value) {
+std::u16string DecimalDigits(std::int64_t value) {
   std::u16string digits;
   std::int64_t rest = value;
   const bool negative = rest < 0;
@@ -22,8 +22,8 @@ std::u16string DecimalDigits(std::int32_t value) {
 }
 
 // Up to `count` characters from the 1-based `position`; fewer near the end, none past it.
-std::u16string_view From(std::u16string_view text, std::int32_t position, std::size_t count) {
-  const auto start = static_cast<std::size_t>(std::max<std::int32_t>(position, 1) - 1);
+std::u16string_view From(std::u16string_view text, std::int64_t position, std::size_t count) {
+  const auto start = static_cast<std::size_t>(std::max<std::int64_t>(position, 1) - 1);
   if (start >= text.size()) return {};
   return text.substr(start, count);
 }
@@ -52,7 +52,7 @@ void ReadAccount::MemberFailure(const std::u16string& description, std::u16strin
   lines_.push_back({LineKind::kMemberFailure, 0, DescriptionIndex(description), std::move(key)});
 }
 
-void ReadAccount::ElementFailure(const std::u16string& description, std::int32_t position) {
+void ReadAccount::ElementFailure(const std::u16string& description, std::int64_t position) {
   lines_.push_back({LineKind::kElementFailure, position, DescriptionIndex(description), {}});
 }
 

@@ -18,20 +18,20 @@ class ReadAccount {
 
   void MissingBrace() { lines_.push_back({LineKind::kMissingBrace, 0, 0, {}}); }
   void MissingBracket() { lines_.push_back({LineKind::kMissingBracket, 0, 0, {}}); }
-  void InvalidArray(std::int32_t position) {
+  void InvalidArray(std::int64_t position) {
     lines_.push_back({LineKind::kInvalidArray, position, 0, {}});
   }
-  void InvalidBoolean(std::int32_t position) {
+  void InvalidBoolean(std::int64_t position) {
     lines_.push_back({LineKind::kInvalidBoolean, position, 0, {}});
   }
-  void InvalidNull(std::int32_t position) {
+  void InvalidNull(std::int64_t position) {
     lines_.push_back({LineKind::kInvalidNull, position, 0, {}});
   }
-  void InvalidKey(std::int32_t position, std::u16string key) {
+  void InvalidKey(std::int64_t position, std::u16string key) {
     lines_.push_back({LineKind::kInvalidKey, position, 0, std::move(key)});
   }
   void MemberFailure(const std::u16string& description, std::u16string key);
-  void ElementFailure(const std::u16string& description, std::int32_t position);
+  void ElementFailure(const std::u16string& description, std::int64_t position);
 
   std::u16string Text() const;
 
@@ -48,7 +48,7 @@ class ReadAccount {
   };
   struct Line {
     LineKind kind;
-    std::int32_t position;
+    std::int64_t position;
     std::size_t description;  // into descriptions_, for the failure lines
     std::u16string key;
   };

@@ -34,9 +34,9 @@ struct Frame {
 
 class Reader {
  public:
-  Reader(std::u16string_view text, std::int32_t& position, ReadAccount& account)
+  Reader(std::u16string_view text, std::int64_t& position, ReadAccount& account)
       : text_(text),
-        length_(static_cast<std::int32_t>(text.size())),
+        length_(static_cast<std::int64_t>(text.size())),
         pos_(position),
         account_(account) {}
 
@@ -78,8 +78,8 @@ class Reader {
   }
 
   std::u16string_view text_;
-  std::int32_t length_;
-  std::int32_t& pos_;
+  std::int64_t length_;
+  std::int64_t& pos_;
   ReadAccount& account_;
   // The pending failure: set when a conversion or an insertion fails, cleared per member.
   bool pending_ = false;
@@ -184,7 +184,7 @@ bool Reader::ContinueArray(std::vector<Frame>& stack) {
       Open(stack, c == u'[');
       return false;
     }
-    const std::int32_t start = pos_;
+    const std::int64_t start = pos_;
     try {
       stack.back().collection->Add(ReadScalar(c));
     } catch (const JsonError& error) {
@@ -250,7 +250,7 @@ std::u16string Reader::ReadString() {
       return builder_.toString();
     } else {
       // Ordinary characters go over as one run.
-      std::int32_t end = pos_;
+      std::int64_t end = pos_;
       while (end <= length_) {
         const char16_t next = text_[static_cast<std::size_t>(end - 1)];
         if (next == u'\\' || next == quote) break;
@@ -265,7 +265,7 @@ std::u16string Reader::ReadString() {
 
 JsonValue Reader::ReadNumber() {
   SkipBlanks();
-  const std::int32_t start = pos_;
+  const std::int64_t start = pos_;
   while (Within()) {
     if (!lexis::IsNumberCharacter(text_[static_cast<std::size_t>(pos_ - 1)])) {
       const auto first = static_cast<std::size_t>(start - 1);
@@ -308,7 +308,7 @@ std::u16string Reader::ReadKey() {
 
 }  // namespace
 
-std::optional<JsonValue> ReadJson(std::u16string_view text, std::int32_t& position) {
+std::optional<JsonValue> ReadJson(std::u16string_view text, std::int64_t& position) {
   Reader reader(text, position, Account());
   return reader.ReadJson();
 }

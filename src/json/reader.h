@@ -14,7 +14,7 @@ namespace korvalen::json {
 // what was read. Returns a Dictionary or a Collection; nullopt when no document is left. A flat
 // object arrives one member per call, because the object reader stops at a comma.
 // Problems never abort the read: what was built is returned and described by GetReadErrors.
-std::optional<JsonValue> ReadJson(std::u16string_view text, std::int32_t& position);
+std::optional<JsonValue> ReadJson(std::u16string_view text, std::int64_t& position);
 
 // The account of problems met by the last ReadJson call: lines ending in CR LF, or
 // "Invalid JSON". It quotes that call's text, which must still be alive when this is called.

@@ -1,6 +1,7 @@
 // The standard error report: a failing statement is reported, then the procedure goes on.
 #pragma once
 
+#include <optional>
 #include <utility>
 
 #include "platform/runtime_error.h"
@@ -53,15 +54,27 @@ class ErrorTrap {
   }
 
   void Report(const RuntimeError& error, int label) {
+    if (!first_failure_) first_failure_ = Failure{error, label};
+    ++failure_count_;
     reporter_.ShowErrorReport(FormatErrorReport(error, location_, label));
   }
 
   const Text& location() const { return location_; }
   ErrorReporter& reporter() const { return reporter_; }
 
+  // What this trap has reported, so a caller can tell how the statements it guarded went.
+  struct Failure {
+    RuntimeError error;
+    int label;
+  };
+  const std::optional<Failure>& first_failure() const { return first_failure_; }
+  int failure_count() const { return failure_count_; }
+
  private:
   ErrorReporter& reporter_;
   Text location_;
+  std::optional<Failure> first_failure_;
+  int failure_count_ = 0;
 };
 
 }  // namespace korvalen

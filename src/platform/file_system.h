@@ -42,6 +42,13 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// What a change of a file shows from outside: its size and its modification time.
+struct FileStamp {
+  std::int64_t size;
+  std::int64_t modified_ns;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -49,10 +56,13 @@ class InputFile {
   virtual std::size_t Read(char* buffer, std::size_t size) = 0;
   // The number of bytes the file held when opened, 0 when unknown; only a hint for sizing.
   virtual std::size_t SizeHint() const { return 0; }
+  // The file as it is now, to tell whether it changed while it was read; nullopt when unknown.
+  virtual std::optional<FileStamp> Stamp() const { return std::nullopt; }
 };
 
-// Written to a temporary file beside the target; Commit renames it over the target.
-// Destroying an uncommitted output removes the temporary file and leaves the target as it was.
+// Written to a temporary file beside the target; Commit renames it over the target, with the
+// permission bits (and owner, where allowed) of the file it replaces. Destroying an uncommitted
+// output removes the temporary file and leaves the target as it was.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
@@ -67,21 +77,29 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   virtual int Attributes(const Text& path) = 0;
-  // The entries of a folder without "." and "..", in the order the system returns them;
-  // names that are not valid UTF-8 are left out, since they cannot be reached.
+  // The entries of a folder without "." and "..", in the order the system returns them.
   virtual std::vector<DirectoryEntry> List(const Text& folder) = 0;
   // True for an existing regular file this user can open for reading; never blocks or throws.
+  // Nothing stays open after the test.
   virtual bool CanOpenForReading(const Text& path) = 0;
+  // True for an existing regular file that can be opened for its attributes alone, whether or
+  // not this user may read it; never blocks or throws, and nothing stays open.
+  virtual bool CanOpenForAttributes(const Text& path) { return CanOpenForReading(path); }
   // Seconds since 1970-01-01 UTC of the last change; follows links.
   virtual std::int64_t ModificationTime(const Text& path) = 0;
   virtual std::optional<FileIdentity> Identity(const Text& path) = 0;  // follows links
 
   virtual std::unique_ptr<InputFile> OpenInput(const Text& path) = 0;
+  // Refuses (70) a target that is a folder or a read-only file: its owner protected it.
   virtual std::unique_ptr<OutputFile> CreateOutput(const Text& path) = 0;
 };
 
 // The machine's own file system: POSIX calls on Linux, the wide-character Win32 calls on Windows.
 FileSystem& NativeFileSystem();
 FileSystem& PosixFileSystem();  // POSIX systems only
+
+// Removes the named temporary file being written or published, if there is one. Safe to call
+// from a signal handler.
+void RemoveTemporaryInProgress() noexcept;
 
 }  // namespace korvalen

@@ -1,6 +1,8 @@
-// The machine's file system through POSIX calls; paths are Text, UTF-8 on disk.
+// The machine's file system through POSIX calls; paths are Text, their bytes on disk kept exactly
+// (native_name.h).
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,11 +10,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/native_name.h"
 #include "platform/posix_output.h"
 #include "platform/runtime_error.h"
 
@@ -72,7 +78,7 @@ bool IsDirectory(const std::string& native) {
 // Checks the path text before it reaches a system call.
 std::string NativeOf(const Text& path) {
   if (path.empty()) Raise(kPathNotFound, StandardDescription(kPathNotFound) + u": empty path");
-  std::string native = Utf8FromText(path);
+  std::string native = NativeNameFromText(path);
   if (native.find('\0') != std::string::npos) {
     Raise(kPathNotFound, Described(kPathNotFound, path) + u" (the name holds a NUL character)");
   }
@@ -127,6 +133,13 @@ class PosixInputFile final : public InputFile {
     }
   }
   std::size_t SizeHint() const override { return size_hint_; }
+  std::optional<FileStamp> Stamp() const override {
+    struct stat info;
+    if (fstat(fd_, &info) != 0) return std::nullopt;
+    return FileStamp{
+        static_cast<std::int64_t>(info.st_size),
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+  }
 
  private:
   int fd_;
@@ -134,11 +147,102 @@ class PosixInputFile final : public InputFile {
   std::size_t size_hint_;
 };
 
+constexpr std::string_view kTemporaryPrefix = ".korvalen-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+const std::string& HostName() {
+  static const std::string name = [] {
+    char buffer[256] = {};
+    if (gethostname(buffer, sizeof buffer - 1) != 0 || buffer[0] == '\0')
+      return std::string("host");
+    std::string host = buffer;
+    for (char& c : host) {
+      if (c == '/') c = '_';
+    }
+    return host;
+  }();
+  return name;
+}
+
+// ".korvalen-HOST-PID-SALT-COUNT.tmp": host and process tell a later run whose leftover it is.
 std::string UniqueTemporaryName() {
   static std::atomic<unsigned> counter{0};
   static const unsigned salt = std::random_device{}();
-  return ".korvalen-" + std::to_string(getpid()) + "-" + std::to_string(salt) + "-" +
-         std::to_string(counter.fetch_add(1)) + ".tmp";
+  return std::string(kTemporaryPrefix) + HostName() + "-" + std::to_string(getpid()) + "-" +
+         std::to_string(salt) + "-" + std::to_string(counter.fetch_add(1)) +
+         std::string(kTemporarySuffix);
+}
+
+// The temporary name in progress, for a signal handler to remove; written only while unset.
+char temporary_in_progress[PATH_MAX + 1];
+volatile sig_atomic_t temporary_in_progress_set = 0;
+
+void RememberTemporary(const std::string& name) {
+  temporary_in_progress_set = 0;
+  const std::size_t length = std::min<std::size_t>(name.size(), PATH_MAX);
+  std::memcpy(temporary_in_progress, name.data(), length);
+  temporary_in_progress[length] = '\0';
+  temporary_in_progress_set = 1;
+}
+
+void ForgetTemporary() { temporary_in_progress_set = 0; }
+
+// The process id in a temporary name of ours made on this host; 0 when it is not one.
+pid_t OwnHostProcessOf(std::string_view name) {
+  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return 0;
+  name.remove_prefix(kTemporaryPrefix.size());
+  name.remove_suffix(kTemporarySuffix.size());
+  // HOST-PID-SALT-COUNT: the three numbers from the right, the host is what precedes them.
+  std::string_view numbers[3];
+  for (int i = 2; i >= 0; --i) {
+    const auto dash = name.rfind('-');
+    if (dash == std::string_view::npos) return 0;
+    numbers[i] = name.substr(dash + 1);
+    name = name.substr(0, dash);
+  }
+  if (name != HostName()) return 0;
+  for (const std::string_view number : numbers) {
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) {
+      return 0;
+    }
+  }
+  if (numbers[0].size() > 9) return 0;
+  return static_cast<pid_t>(std::stol(std::string(numbers[0])));
+}
+
+// Removes temporaries that an ended process of this host left in `folder` over an hour ago.
+void RemoveStaleTemporaries(const std::string& folder) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const int dir_fd = dirfd(dir);
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = readdir(dir)) {
+    const pid_t pid = OwnHostProcessOf(entry->d_name);
+    if (pid <= 0 || pid == getpid()) continue;
+    if (kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat info;
+    if (fstatat(dir_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        now - info.st_mtim.tv_sec < 3600) {
+      continue;
+    }
+    (void)unlinkat(dir_fd, entry->d_name, 0);
+  }
+  closedir(dir);
+}
+
+// Each output folder is looked through once per process.
+void RemoveStaleTemporariesOnce(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> seen;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!seen.insert(folder).second) return;
+  }
+  RemoveStaleTemporaries(folder);
+}
+
+[[noreturn]] void RaiseReadOnly(const Text& path) {
+  Raise(kPermissionDenied, Described(kPermissionDenied, path) + u" (the file is read-only)");
 }
 
 [[noreturn]] void RaiseWriteFailure(int error, const Text& path) {
@@ -159,7 +263,10 @@ class PosixOutputFile final : public OutputFile {
 
   ~PosixOutputFile() override {
     if (fd_ >= 0) close(fd_);
-    if (!committed_ && !temporary_.empty()) unlink(temporary_.c_str());
+    if (!committed_ && !temporary_.empty()) {
+      unlink(temporary_.c_str());
+      ForgetTemporary();
+    }
   }
   PosixOutputFile(const PosixOutputFile&) = delete;
   PosixOutputFile& operator=(const PosixOutputFile&) = delete;
@@ -180,7 +287,8 @@ class PosixOutputFile final : public OutputFile {
     if (committed_) Raise(kDeviceIoError, Described(kDeviceIoError, path_) + u" (already closed)");
     // No fdatasync: the rename already keeps a crash or kill from exposing a half-written target,
     // and a sync per file would cap a batch at a few hundred files a second.
-    const bool published = temporary_.empty() && LinkUnnamedFile(target_);
+    const bool no_earlier_file = KeepsNoEarlierFile();
+    const bool published = temporary_.empty() && no_earlier_file && LinkUnnamedFile(target_);
     if (!published) {
       if (temporary_.empty()) LinkUnnamedFileToTemporaryName();
       if (rename(temporary_.c_str(), target_.c_str()) != 0) {
@@ -190,6 +298,7 @@ class PosixOutputFile final : public OutputFile {
         }
         RaiseWriteFailure(error, path_);
       }
+      ForgetTemporary();
     }
     committed_ = true;
     const int fd = fd_;
@@ -222,11 +331,27 @@ class PosixOutputFile final : public OutputFile {
   void LinkUnnamedFileToTemporaryName() {
     while (true) {
       std::string name = folder_ + "/" + UniqueTemporaryName();
+      RememberTemporary(name);
       if (LinkUnnamedFile(name)) {
         temporary_ = std::move(name);
         return;
       }
     }
+  }
+
+  // True when no file is at the target. A file there gives its permission bits and owner to
+  // the result, and becomes read-only protection again if it turned read-only meanwhile.
+  bool KeepsNoEarlierFile() {
+    struct stat earlier;
+    if (stat(target_.c_str(), &earlier) != 0 || !S_ISREG(earlier.st_mode)) return true;
+    if ((earlier.st_mode & S_IWUSR) == 0) RaiseReadOnly(path_);
+    // The owner first: a change of owner clears the set-id bits, which the mode then restores.
+    if (fchown(fd_, earlier.st_uid, earlier.st_gid) != 0) {
+      // Only a privileged process may give a file away; the group may still be ours to set.
+      (void)fchown(fd_, static_cast<uid_t>(-1), earlier.st_gid);
+    }
+    if (fchmod(fd_, earlier.st_mode & 07777) != 0) RaiseWriteFailure(errno, path_);
+    return false;
   }
 
   int fd_;
@@ -298,15 +423,13 @@ class PosixFileSystemImpl final : public FileSystem {
       if (entry == nullptr) break;
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
-      std::optional<Text> text = TextFromUtf8(name);
-      if (!text) continue;
       struct stat own;
       if (fstatat(dir_fd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
       struct stat target;
       const bool reachable =
           S_ISLNK(own.st_mode) && fstatat(dir_fd, entry->d_name, &target, 0) == 0;
-      entries.push_back(
-          {std::move(*text), AttributesOf(own, reachable ? &target : nullptr, name[0] == '.')});
+      entries.push_back({TextFromNativeName(name),
+                         AttributesOf(own, reachable ? &target : nullptr, name[0] == '.')});
     }
     const int error = errno;
     closedir(dir);
@@ -314,20 +437,13 @@ class PosixFileSystemImpl final : public FileSystem {
     return entries;
   }
 
+  // Both open tests close at once: a descriptor kept between calls would keep a removable
+  // drive busy for as long as the window shows the list.
   bool CanOpenForReading(const Text& path) override {
-    opened_.Forget();
-    if (path.empty()) return false;
-    std::string native = Utf8FromText(path);
-    struct stat info;
-    if (native.find('\0') != std::string::npos || stat(native.c_str(), &info) != 0 ||
-        !S_ISREG(info.st_mode)) {
-      return false;
-    }
-    const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
-    opened_.Keep(std::move(native), fd);
-    return true;
+    return OpensAsRegularFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   }
+
+  bool CanOpenForAttributes(const Text& path) override { return OpensAsRegularFile(path, O_PATH); }
 
   std::int64_t ModificationTime(const Text& path) override {
     const std::string native = NativeOf(path);
@@ -339,7 +455,7 @@ class PosixFileSystemImpl final : public FileSystem {
   std::optional<FileIdentity> Identity(const Text& path) override {
     if (path.empty()) return std::nullopt;
     struct stat info;
-    if (stat(Utf8FromText(path).c_str(), &info) != 0) return std::nullopt;
+    if (stat(NativeNameFromText(path).c_str(), &info) != 0) return std::nullopt;
     return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
                         static_cast<std::uint64_t>(info.st_ino)};
   }
@@ -348,8 +464,7 @@ class PosixFileSystemImpl final : public FileSystem {
     const std::string native = NativeOf(path);
     // Non-blocking, so a FIFO without a writer or a device cannot hang the open; the flag
     // means nothing to the regular files that are read.
-    int fd = opened_.Take(native);
-    if (fd < 0) fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) RaiseLookupFailure(errno, path, native);
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -367,44 +482,38 @@ class PosixFileSystemImpl final : public FileSystem {
   }
 
  private:
-  // The file the last open test opened: a conversion opens a file right after testing it, so
-  // the test's descriptor is handed over instead of opening the file a second time.
-  class LastOpened {
-   public:
-    ~LastOpened() { Forget(); }
-    void Keep(std::string native, int fd) {
-      Forget();
-      native_ = std::move(native);
-      fd_ = fd;
+  static bool OpensAsRegularFile(const Text& path, int flags) {
+    if (path.empty()) return false;
+    const std::string native = NativeNameFromText(path);
+    struct stat info;
+    // Devices are never opened: opening one can act on it (a tape rewinds).
+    if (native.find('\0') != std::string::npos || stat(native.c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      return false;
     }
-    int Take(const std::string& native) {
-      if (fd_ < 0 || native != native_) {
-        Forget();
-        return -1;
-      }
-      return std::exchange(fd_, -1);
-    }
-    void Forget() {
-      if (fd_ >= 0) close(std::exchange(fd_, -1));
-    }
-
-   private:
-    std::string native_;
-    int fd_ = -1;
-  };
-
-  LastOpened opened_;
+    const int fd = open(native.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    close(fd);
+    return regular;
+  }
 };
 
 }  // namespace
 
 std::unique_ptr<OutputFile> CreatePosixOutput(const Text& path, TemporaryKind kind) {
   const std::string native = NativeOf(path);
-  if (IsDirectory(native)) {
-    Raise(kPermissionDenied, Described(kPermissionDenied, path) + u" (it is a folder)");
+  struct stat existing;
+  if (stat(native.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) {
+      Raise(kPermissionDenied, Described(kPermissionDenied, path) + u" (it is a folder)");
+    }
+    // The owner's write bit, not access(): root may write anywhere, a user's protection holds.
+    if (S_ISREG(existing.st_mode) && (existing.st_mode & S_IWUSR) == 0) RaiseReadOnly(path);
   }
   const std::string folder = ParentOf(native);
   RefuseNameTooLong(native, folder, path);
+  RemoveStaleTemporariesOnce(folder);
   if (kind == TemporaryKind::kUnnamedWhenSupported && CanLinkUnnamedFiles()) {
     const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) return std::make_unique<PosixOutputFile>(fd, folder, std::string(), native, path);
@@ -414,10 +523,17 @@ std::unique_ptr<OutputFile> CreatePosixOutput(const Text& path, TemporaryKind ki
   }
   while (true) {
     std::string temporary = folder + "/" + UniqueTemporaryName();
+    RememberTemporary(temporary);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return std::make_unique<PosixOutputFile>(fd, folder, temporary, native, path);
-    if (errno != EEXIST) RaiseCreateFailure(errno, path, native);
+    const int error = errno;
+    ForgetTemporary();
+    if (error != EEXIST) RaiseCreateFailure(error, path, native);
   }
+}
+
+void RemoveTemporaryInProgress() noexcept {
+  if (temporary_in_progress_set) (void)unlink(temporary_in_progress);
 }
 
 FileSystem& PosixFileSystem() {

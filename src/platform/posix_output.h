@@ -12,6 +12,8 @@ enum class TemporaryKind {
   kNamed,                 // a uniquely named hidden file, for file systems without O_TMPFILE
 };
 
+// The first output into a folder also removes the temporaries that ended processes of this host
+// left there more than an hour ago.
 std::unique_ptr<OutputFile> CreatePosixOutput(const Text& path, TemporaryKind kind);
 
 }  // namespace korvalen

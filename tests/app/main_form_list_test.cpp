@@ -28,6 +28,37 @@ TEST_F(ListEventsTest, AddersFillTheListTheWindowShows) {
   EXPECT_EQ(view.pointer, WindowPointer::kDefault);
 }
 
+TEST_F(ListEventsTest, CommandLinePathsAreDroppedOnTheList) {
+  exe.WriteFile("dir/a.json", "{}");
+  exe.WriteFile("dir/readme.txt", "text");
+  exe.WriteFile("dir/~tmp.json", "{}");
+  exe.WriteFile("notes.txt", "not JSON");
+  const Text absolute = exe.WriteFile("b.json", "{}");
+  Form().Form_Load();
+
+  // Relative paths are taken from the working folder; files go in whatever their type, folders
+  // are scanned by the drop's rules, all in the given order.
+  Form().OpenCommandLinePaths({u"notes.txt", u"", u"dir", absolute, u"notes.txt"}, exe.path());
+  const std::vector<Text> entries = Entries();
+  ASSERT_EQ(entries.size(), 5u) << ::testing::PrintToString(entries);
+  EXPECT_EQ(entries[0], Exe("/notes.txt"));
+  EXPECT_THAT((std::vector<Text>{entries[1], entries[2]}),
+              ::testing::UnorderedElementsAre(Exe("/dir/a.json"), Exe("/dir/readme.txt")));
+  EXPECT_EQ(entries[3], absolute);
+  EXPECT_EQ(entries[4], Exe("/notes.txt"));
+  Form().file_list().ClearEntries();
+  Form().OpenCommandLinePaths({u"notes.txt"}, exe.path() + u"/");
+  EXPECT_THAT(Entries(), ElementsAre(Exe("/notes.txt")));
+
+  // No arguments: nothing happens at all.
+  Form().file_list().ClearEntries();
+  const std::vector<std::string> log_after = view.log;
+  Form().OpenCommandLinePaths({}, exe.path());
+  EXPECT_TRUE(Entries().empty());
+  EXPECT_EQ(view.log, log_after);
+  EXPECT_TRUE(view.reports.empty());
+}
+
 TEST_F(ListEventsTest, RemovingClearingAndMovingEntries) {
   for (const char16_t* path : {u"/a", u"/b", u"/c", u"/d"}) Form().file_list().AddEntry(path);
   view.list_view.entry_count = 4;

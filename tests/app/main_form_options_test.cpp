@@ -79,3 +79,56 @@ TEST_F(MainFormTest, ChoosingTheFolderAlreadyShownWritesOnlyLastFolderDot) {
 
 }  // namespace
 }  // namespace korvalen
+
+namespace korvalen {
+namespace {
+
+TEST_F(MainFormTest, ChoosingAFormatStoresItAndEnablesTheBoxesItUses) {
+  Form().Form_Load();
+  view.log.clear();
+  view.combo1 = u"xpath";
+  Form().Combo1_Click();
+  EXPECT_EQ(memory.values[u"Format"], u"xpath");
+  EXPECT_THAT(view.log, ElementsAre("write Format=xpath", "Frame5 off", "Frame4 off", "Check1 on"));
+  EXPECT_EQ(view.FormatChoice(), XmlFormat::kXpath);
+
+  view.log.clear();
+  view.combo1 = u"elements";
+  Form().Combo1_Click();
+  EXPECT_EQ(memory.values[u"Format"], u"elements");
+  EXPECT_THAT(view.log,
+              ElementsAre("write Format=elements", "Frame5 on", "Frame4 on", "Check1 on"));
+}
+
+TEST_F(MainFormTest, StoredFormatComesBackAndAnUnknownOneFallsBackToClassic) {
+  struct Case {
+    Text stored;
+    Text shown;
+    bool tags_enabled;
+  };
+  for (const Case& c : {Case{u"xpath", u"xpath", false}, Case{u"elements", u"elements", true},
+                        Case{u"XPATH", u"classic", true}, Case{u"", u"classic", true}}) {
+    SCOPED_TRACE(Utf8FromText(c.stored));
+    memory.values[u"Format"] = c.stored;
+    Restart().Form_Load();
+    EXPECT_EQ(view.combo1, c.shown);
+    EXPECT_EQ(memory.values[u"Format"], c.shown);  // an unknown value is written back
+    EXPECT_EQ(view.frame5_enabled, c.tags_enabled);
+    EXPECT_EQ(view.frame4_enabled, c.tags_enabled);
+    EXPECT_TRUE(view.reports.empty());
+  }
+}
+
+TEST_F(MainFormTest, InvalidTagForElementsShowsAMessageNamingTheBoxAndConvertsNothing) {
+  Form().Form_Load();
+  view.combo1 = u"elements";
+  view.text2 = u"my root";
+  Form().file_list().AddEntry(u"/nowhere/a.json");
+  Form().PushButton7_Click();
+  EXPECT_EQ(view.messages.back(),
+            u"The text in \"XML root tag:\" is not a valid XML name. Please change it.");
+  EXPECT_TRUE(view.reports.empty());
+}
+
+}  // namespace
+}  // namespace korvalen

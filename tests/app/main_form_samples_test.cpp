@@ -60,6 +60,34 @@ TEST_F(SampleFilesTest, ButtonAddsRecordedFilesOnceAndAlwaysAsks) {
   EXPECT_TRUE(view.reports.empty());
 }
 
+// A home folder named in Cyrillic or Greek is common; Windows-1252 holds neither.
+TEST_F(SampleFilesTest, SamplesUnderAPathOutsideTheCodePageAreRecordedAndLoaded) {
+  const Text folder =
+      exe.MakeFolder("\xce\xa8\xcf\x85\xcf\x87\xce\xae/\xd0\x90\xd0\xbd\xd0\xbd\xd0\xb0");
+  exe.WriteFile("\xce\xa8\xcf\x85\xcf\x87\xce\xae/\xd0\x90\xd0\xbd\xd0\xbd\xd0\xb0/Samples/a.json",
+                "{}");
+  exe.WriteFile("\xce\xa8\xcf\x85\xcf\x87\xce\xae/\xd0\x90\xd0\xbd\xd0\xbd\xd0\xb0/Samples/b.json",
+                "{}");
+  for (int run = 0; run < 2; ++run) {  // the record, then a later start-up that only reads it
+    view = FakeFormView{};
+    view.answer_yes = true;
+    MainForm form(view, MainFormServices{fs, store, dialog, browser, shell, clock, random,
+                                         Desktop(), folder});
+    form.Form_Load();
+    form.PushButton5_Click();
+    std::vector<Text> entries;
+    for (int i = 1; i <= form.file_list().EntryCount(); ++i) {
+      entries.push_back(form.file_list().EntryText(i));
+    }
+    EXPECT_THAT(entries, ElementsAre(folder + u"/Samples/a.json", folder + u"/Samples/b.json"));
+    EXPECT_TRUE(view.reports.empty());
+  }
+  EXPECT_EQ(memory.values.at(u"Snapshot").front(), u'\u0100');
+  // "Yes" shows the files just added, selected in the opened folder.
+  const auto added = ElementsAre(folder + u"/Samples/a.json", folder + u"/Samples/b.json");
+  EXPECT_THAT(shell.shown_files, ElementsAre(added, added));
+}
+
 TEST_F(SampleFilesTest, OnlyAnExactlyEqualListedPathCountsAsPresent) {
   exe.WriteFile("Samples/a.json", "{}");
   exe.WriteFile("Samples/b.json", "{}");

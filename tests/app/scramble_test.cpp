@@ -50,6 +50,25 @@ TEST(ScrambleText, EveryCodeFrom1To255ComesBack) {
   EXPECT_EQ(UnscrambleText(scrambled, kSampleRecordKey, events), plain);
 }
 
+TEST(SampleRecord, KeepsTheSingleByteFormAndRoundTripsAnyOtherPath) {
+  FakeWindowServices events;
+  // Records the code page holds are stored exactly as they always were.
+  const Text western = u"/opt/K\u00f6rvalen/Samples/a.json|/opt/K\u00f6rvalen/Samples/\u20ac.json";
+  EXPECT_EQ(ScrambleSampleRecord(western, events), ScrambleText(western, kSampleRecordKey, events));
+  EXPECT_EQ(UnscrambleSampleRecord(ScrambleText(western, kSampleRecordKey, events), events),
+            western);
+  EXPECT_EQ(UnscrambleSampleRecord(u"", events), u"");
+
+  for (const Text& plain : {Text(u"/home/\u0410\u043d\u043d\u0430/Samples/a.json|/x/b.json"),
+                            Text(u"/\u03a8\u03c5\u03c7\u03ae/\u00e9/Samples/c.json"),
+                            Text(u"/srv/\U0001F600/\u20ac/d.json")}) {
+    const Text stored = ScrambleSampleRecord(plain, events);
+    EXPECT_EQ(stored.front(), u'\u0100') << Utf8FromText(plain);
+    EXPECT_EQ(stored.find(u"Samples"), Text::npos);
+    EXPECT_EQ(UnscrambleSampleRecord(stored, events), plain) << Utf8FromText(plain);
+  }
+}
+
 TEST(ScrambleText, LetsPendingEventsRunBeforeEachCharacter) {
   FakeWindowServices events;
   ScrambleText(u"abcde", kSampleRecordKey, events);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +27,12 @@ std::string Xml(const std::vector<std::string>& body) {
   return xml + "</XML>\r\n";
 }
 
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; ++at) ++count;
+  return count;
+}
+
 TEST(CliParseTest, AcceptsTheUsualOptionForms) {
   for (const Args& args :
        {Args{"-o", "out", "a"}, Args{"-oout", "a"}, Args{"--output-dir", "out", "a"},
@@ -38,11 +46,12 @@ TEST(CliParseTest, AcceptsTheUsualOptionForms) {
   }
 
   const ParsedCommandLine parsed = ParseCommandLine(
-      Args{"-nq", "--no-tabs", "-r", "Root", "-aItem", "--pause=0.5", "--", "-o", "-", "--x"});
+      Args{"-nqv", "--no-tabs", "-r", "Root", "-aItem", "--pause=0.5", "--", "-o", "-", "--x"});
   ASSERT_TRUE(std::holds_alternative<CliOptions>(parsed));
   const CliOptions& options = std::get<CliOptions>(parsed);
   EXPECT_TRUE(options.dry_run);
   EXPECT_TRUE(options.quiet);
+  EXPECT_TRUE(options.verbose);
   EXPECT_FALSE(options.tabs);
   EXPECT_EQ(options.root_tag, "Root");
   EXPECT_EQ(options.array_tag, "Item");
@@ -65,6 +74,11 @@ TEST(CliRunTest, UsageErrorsNameTheProblemAndPointToHelp) {
       {{"--pause", "soon", "a"}, "invalid number of seconds for --pause: 'soon'"},
       {{"-o", "", "a"}, "the output folder must not be empty"},
       {{"-q"}, "no PATH given"},
+      {{"-f", "json", "a"}, "invalid format 'json': use classic, elements or xpath"},
+      {{"-f", "elements", "-r", "1st", "a"}, "the root tag '1st' is not a valid XML name"},
+      {{"--format=elements", "-a", "a:b", "a"}, "the array tag 'a:b' is not a valid XML name"},
+      {{"-", "a"}, "'-' cannot be given with other paths"},
+      {{"-o", "out", "-"}, "'-' cannot be given with --output-dir"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first_line);
@@ -110,7 +124,9 @@ TEST_F(CliConvertTest, FolderArgumentConvertsItsJsonFilesBesideThem) {
   dir_.WriteFile("in/notes.txt", "{}");
   EXPECT_EQ(RunCli({dir_.native() + "/in"}), kExitOk);
   EXPECT_EQ(out_.str(), "Done.\n");
-  EXPECT_EQ(err_.str(), "Processing: b.json\nProcessing: a.json\n");
+  EXPECT_EQ(err_.str(), In("b.json") + ": converted to " + In("b.xml") + "\n" + In("sub/a.json") +
+                            ": converted to " + In("sub/a.xml") + "\n" +
+                            "korvalen-cli: 2 converted, 0 repaired, 0 failed, 0 refused\n");
   EXPECT_EQ(dir_.ReadFile("in/b.xml"), Xml({"\t<k>b</k>"}));
   EXPECT_EQ(dir_.ReadFile("in/sub/a.xml"), Xml({"\t<k>a</k>"}));
   EXPECT_FALSE(dir_.Exists("in/notes.xml"));
@@ -142,43 +158,57 @@ TEST_F(CliConvertTest, NothingToDoEndsWithStatusTwo) {
   EXPECT_FALSE(dir_.Exists("in/a.xml"));
 }
 
-TEST_F(CliConvertTest, UnwritableOutputFolderIsReportedForEveryFileAndExitsOne) {
-  dir_.WriteFile("in/a.json", "{}");
+TEST_F(CliConvertTest, UnwritableOutputFolderGivesOneLinePerFileAndExitsOne) {
+  dir_.WriteFile("in/a.json", "{\"k\":[1,2,3]}");
   dir_.WriteFile("in/b.json", "{}");
   const Text out_folder = dir_.MakeFolder("out");
   fs_.FailUnder(FsOperation::kCreateOutput, out_folder,
                 RuntimeError{kPermissionDenied, u"Permission denied"});
-  EXPECT_EQ(RunCli({"-o", dir_.native() + "/out", In("a.json"), In("b.json")}), kExitFailures);
+  const Args args = {"-o", dir_.native() + "/out", In("a.json"), In("b.json")};
+  EXPECT_EQ(RunCli(args), kExitFailures);
   EXPECT_EQ(out_.str(), "Done.\n");
+  const std::string cannot_write = ": cannot write " + dir_.native() + "/out/";
+  EXPECT_EQ(err_.str(), In("a.json") + cannot_write + "a.xml: Permission denied\n" + In("b.json") +
+                            cannot_write + "b.xml: Permission denied\n" +
+                            "korvalen-cli: 0 converted, 0 repaired, 2 failed, 0 refused\n");
+  EXPECT_TRUE(dir_.Names("out").empty());
+
+  // --verbose shows the window's report too: one per file, since a failed create stops it.
+  Args verbose = args;
+  verbose.insert(verbose.begin(), "--verbose");
+  EXPECT_EQ(RunCli(verbose), kExitFailures);
+  const std::string err = err_.str();
   const std::string first_report =
       "Permission denied\nin Tindrel2021/08/31.Form1.PushButton7_Click at line 132\n\n"
       "Please email screenshot of this message to support@korvalen.example\n";
-  EXPECT_EQ(err_.str().find("Processing: a.json\n" + first_report), 0u);
-  EXPECT_NE(err_.str().find("Processing: b.json\n" + first_report), std::string::npos);
-  EXPECT_TRUE(dir_.Names("out").empty());
+  EXPECT_EQ(err.find(first_report), 0u);
+  EXPECT_EQ(CountOf(err, " at line "), 2u);
+  EXPECT_NE(err.find(In("b.json") + cannot_write + "b.xml: Permission denied\n"),
+            std::string::npos);
 }
 
-TEST_F(CliConvertTest, MissingInputIsReportedAndStillGivesItsOutput) {
+TEST_F(CliConvertTest, MissingInputIsOneLineAndStillGivesItsOutput) {
   dir_.WriteFile("in/good.json", "{\"k\":1}");
+  // -q drops the success line and the counts, never a failure.
   EXPECT_EQ(RunCli({"-q", In("gone.json"), In("good.json")}), kExitFailures);
   EXPECT_EQ(out_.str(), "");
-  std::size_t reports = 0;
-  for (std::size_t at = 0; (at = err_.str().find("Please email", at)) != std::string::npos; ++at) {
-    ++reports;
-  }
-  EXPECT_EQ(reports, 4u);
+  EXPECT_EQ(err_.str().rfind(In("gone.json") + ": ", 0), 0u);
+  EXPECT_EQ(CountOf(err_.str(), "\n"), 1u);
+  EXPECT_EQ(CountOf(err_.str(), "Please email"), 0u);
+  EXPECT_EQ(RunCli({"-q", "-v", In("gone.json")}), kExitFailures);
+  EXPECT_EQ(CountOf(err_.str(), "Please email"), 4u);
   EXPECT_EQ(dir_.ReadFile("in/gone.xml"), Xml({}));
   EXPECT_EQ(dir_.ReadFile("in/good.xml"), Xml({"\t<k>1</k>"}));
 }
 
-TEST_F(CliConvertTest, SameNameTwiceLeavesTheLaterResult) {
+TEST_F(CliConvertTest, SameNameTwiceKeepsTheFirstResultAndRefusesTheLater) {
   dir_.WriteFile("in/one/x.json", "{\"from\":1}");
   dir_.WriteFile("in/two/x.json", "{\"from\":2}");
   dir_.MakeFolder("out");
   EXPECT_EQ(RunCli({"-q", "-o", dir_.native() + "/out", In("one/x.json"), In("two/x.json")}),
-            kExitOk);
+            kExitFailures);
   EXPECT_EQ(dir_.Names("out"), std::vector<std::string>{"x.xml"});
-  EXPECT_EQ(dir_.ReadFile("out/x.xml"), Xml({"\t<from>2</from>"}));
+  EXPECT_EQ(dir_.ReadFile("out/x.xml"), Xml({"\t<from>1</from>"}));
 }
 
 TEST_F(CliConvertTest, DryRunListsTheFilesInOrderAndWritesNothing) {
@@ -192,15 +222,121 @@ TEST_F(CliConvertTest, DryRunListsTheFilesInOrderAndWritesNothing) {
   EXPECT_FALSE(dir_.Exists("in/a.xml"));
 }
 
+TEST_F(CliConvertTest, FoldersTheScanSkipsAreNamedOneLineEach) {
+  dir_.WriteFile("in/a.json", "{}");
+  dir_.WriteFile("in/\xce\xa9/lost.json", "{}");
+  dir_.WriteFile("in/what?/lost.json", "{}");
+  EXPECT_EQ(RunCli({"-n", dir_.native() + "/in"}), kExitOk);
+  EXPECT_EQ(out_.str(), In("a.json") + "\n");
+  const std::string why =
+      ": the name holds a control character, \"?\" or a character outside Windows-1252, so it "
+      "was not scanned\n";
+  EXPECT_EQ(err_.str(), "korvalen-cli: skipped folder " + In("what?") + why +
+                            "korvalen-cli: skipped folder " + In("\xce\xa9") + why);
+}
+
 TEST_F(CliConvertTest, TerminalProgressIsOneBarRedrawnInPlace) {
   dir_.WriteFile("in/a.json", "{}");
   terminal_ = true;
   EXPECT_EQ(RunCli({In("a.json")}), kExitOk);
   const std::string err = err_.str();
-  EXPECT_EQ(err.find('\n'), std::string::npos);
   EXPECT_NE(err.find("] 100% Processing: a.json"), std::string::npos);
-  EXPECT_EQ(err.substr(err.size() - 4), "\r\x1b[K");  // the bar is gone before "Done."
+  // The bar is wiped before each line, so lines never run into it.
+  EXPECT_NE(err.find("\r\x1b[K" + In("a.json") + ": converted to " + In("a.xml") + "\n"),
+            std::string::npos);
+  const std::string summary = "korvalen-cli: 1 converted, 0 repaired, 0 failed, 0 refused\n";
+  EXPECT_EQ(err.substr(err.size() - summary.size()), summary);
   EXPECT_EQ(out_.str(), "Done.\n");
+}
+
+TEST_F(CliConvertTest, RepairedJsonConvertsAsBeforeWithOneWarningEvenWhenQuiet) {
+  dir_.WriteFile("in/open.json", "{\"a\":");
+  dir_.WriteFile("in/lines.json", "{\n\"a\": [1,\n2");
+  dir_.WriteFile("in/fine.json", "{\"a\":1}");
+  EXPECT_EQ(RunCli({In("open.json"), In("lines.json"), In("fine.json")}), kExitOk);
+  EXPECT_EQ(err_.str(), In("open.json") +
+                            ": warning: the JSON was repaired: Missing '}' at line 1, column 6; "
+                            "converted to " +
+                            In("open.xml") + "\n" + In("lines.json") +
+                            ": warning: the JSON was repaired: Missing ']' at line 3, column 2; "
+                            "converted to " +
+                            In("lines.xml") + "\n" + In("fine.json") + ": converted to " +
+                            In("fine.xml") + "\n" +
+                            "korvalen-cli: 1 converted, 2 repaired, 0 failed, 0 refused\n");
+  EXPECT_EQ(dir_.ReadFile("in/open.xml"), Xml({"\t<a></a>"}));
+  EXPECT_EQ(dir_.ReadFile("in/lines.xml"),
+            Xml({"\t<a>", "\t\t<row>1</row>", "\t\t<row></row>", "\t</a>"}));
+
+  EXPECT_EQ(RunCli({"-q", In("open.json"), In("fine.json")}), kExitOk);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(err_.str(), In("open.json") +
+                            ": warning: the JSON was repaired: Missing '}' at line 1, column 6; "
+                            "converted to " +
+                            In("open.xml") + "\n");
+}
+
+TEST_F(CliConvertTest, ReportsOfTheConversionItselfKeepTheOutputAndExitOne) {
+  // A comma in a key reads a tag-stack entry that does not exist: two reports, one line.
+  dir_.WriteFile("in/comma.json", "{\"x\":{\"a,b\":1}}");
+  EXPECT_EQ(RunCli({"-q", "--no-tabs", In("comma.json")}), kExitFailures);
+  EXPECT_EQ(err_.str(), In("comma.json") + ": Subscript out of range\n");
+  EXPECT_EQ(dir_.ReadFile("in/comma.xml"),
+            Xml({"<x><row>a</row>", "<row>b</row>", "1</x>", "</x>"}));
+}
+
+// Standard output on a full disk: text is buffered, and handing it on fails as write(2) does.
+class FullDiskBuffer : public std::streambuf {
+ public:
+  FullDiskBuffer() { setp(buffer_, buffer_ + sizeof buffer_); }
+
+ protected:
+  int overflow(int) override { return Fail(); }
+  int sync() override { return Fail(); }
+
+ private:
+  int Fail() {
+    errno = ENOSPC;
+    return -1;
+  }
+  char buffer_[4096];
+};
+
+TEST_F(CliConvertTest, StandardOutputThatCannotBeWrittenIsAFailure) {
+  dir_.WriteFile("in/a.json", "{}");
+  FullDiskBuffer full;
+  std::ostream out(&full);
+  std::ostringstream err;
+  EXPECT_EQ(cli::Run(Args{"-n", In("a.json")}, out, err, Environment{fs_, clock_, false}),
+            kExitFailures);
+  EXPECT_EQ(err.str(), "korvalen-cli: cannot write to standard output: " +
+                           std::string(std::strerror(ENOSPC)) + "\n");
+}
+
+// "-": the XML reaches standard output only for a valid input; messages go to standard error.
+TEST_F(CliConvertTest, DashConvertsStandardInputToStandardOutput) {
+  std::istringstream good("{\"a b\":[1,\"x&y\"]}");
+  out_.str("");
+  err_.str("");
+  Environment environment{fs_, clock_, terminal_, &good};
+  EXPECT_EQ(cli::Run(Args{"-f", "elements", "--no-tabs", "-"}, out_, err_, environment), kExitOk);
+  EXPECT_EQ(out_.str(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<XML><a_x0020_b><row>1</row><row>x&amp;y</row></a_x0020_b></XML>\n");
+  EXPECT_NE(err_.str().find("Done."), std::string::npos);
+
+  std::istringstream classic("{\"k\":1}");
+  out_.str("");
+  environment.in = &classic;
+  EXPECT_EQ(cli::Run(Args{"-"}, out_, err_, environment), kExitOk);
+  EXPECT_EQ(out_.str(), Xml({"\t<k>1</k>"}));
+
+  std::istringstream bad("{\"a\":1,}");
+  out_.str("");
+  err_.str("");
+  environment.in = &bad;
+  EXPECT_EQ(cli::Run(Args{"-f", "xpath", "-"}, out_, err_, environment), kExitFailures);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_NE(err_.str().find("stdin.json: line 1, column 8: expected '\"'"), std::string::npos);
 }
 
 }  // namespace

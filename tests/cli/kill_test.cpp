@@ -1,13 +1,17 @@
-// korvalen-cli killed with SIGKILL at random moments of a batch: every output must be absent (if
+// korvalen-cli killed with SIGKILL at chosen moments of a batch: every output must be absent (if
 // it was absent before), the previous file, or the complete result, and nothing else may appear
-// in the output folder. The moments come from a fixed seed.
+// in the output folder. A moment is "after the k-th finished output, plus d microseconds", with k
+// and d from a fixed seed: counted in outputs rather than time, so a busy machine moves no kill
+// past the end of the batch.
 // A hidden temporary (".korvalen-*.tmp") can still be left: an output that replaces a file is
 // linked under such a name just before the rename, and a kill between the two strands it. The
 // test lists those instead of failing, since no system call replaces a file by an unnamed one.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,8 +29,6 @@ extern char** environ;
 
 namespace korvalen {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kFiles = 12;
 #ifdef __SANITIZE_ADDRESS__
@@ -61,6 +63,56 @@ pid_t Start(const std::vector<std::string>& args) {
   return error == 0 ? pid : -1;
 }
 
+// Watches a folder for outputs that get their final name (a new file linked in, or a temporary
+// renamed over the old one).
+class FinishedOutputs {
+ public:
+  explicit FinishedOutputs(const std::string& folder)
+      : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(fd_, 0);
+    EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  }
+  ~FinishedOutputs() { close(fd_); }
+  FinishedOutputs(const FinishedOutputs&) = delete;
+  FinishedOutputs& operator=(const FinishedOutputs&) = delete;
+
+  // Forgets what happened so far.
+  void Drain() {
+    while (Next(0) >= 0) {
+    }
+  }
+
+  // Waits until `count` outputs have been finished; false after 10 s without one.
+  bool WaitFor(int count) {
+    while (count > 0) {
+      const int finished = Next(10000);
+      if (finished < 0) return false;
+      count -= finished;
+    }
+    return true;
+  }
+
+ private:
+  // The outputs finished in the next batch of events; -1 when none came within `ms`.
+  int Next(int ms) {
+    pollfd ready{fd_, POLLIN, 0};
+    if (poll(&ready, 1, ms) <= 0) return -1;
+    alignas(inotify_event) char buffer[4096];
+    const ssize_t got = read(fd_, buffer, sizeof buffer);
+    if (got <= 0) return -1;
+    int finished = 0;
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      const std::string name = event->len > 0 ? event->name : "";
+      if (name.ends_with(".xml") && !name.starts_with(".")) ++finished;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    return finished;
+  }
+
+  int fd_;
+};
+
 int Wait(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -93,9 +145,7 @@ class KillTest : public ::testing::Test {
 TEST_F(KillTest, EveryOutputIsAbsentPreviousOrComplete) {
   // The complete results, from a run that is left alone.
   dir_.MakeFolder("reference");
-  const auto started = Clock::now();
   const int status = Wait(Start(Args("reference")));
-  const auto full_run = Clock::now() - started;
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   std::map<std::string, std::string> complete;
   for (int i = 0; i < kFiles; ++i) {
@@ -105,9 +155,11 @@ TEST_F(KillTest, EveryOutputIsAbsentPreviousOrComplete) {
             "<?xml version=\"1.0\"?>\r\n<XML>\r\n<name>Ann</name>\r\n<age>30</age>\r\n</XML>\r\n");
 
   dir_.MakeFolder("out");
+  FinishedOutputs finished(dir_.Native("out"));
   std::mt19937 random(20210831);
-  std::uniform_int_distribution<long> moment(
-      0, std::chrono::duration_cast<std::chrono::microseconds>(full_run * 11 / 10).count());
+  // At least two files are still to come at each kill.
+  std::uniform_int_distribution<int> outputs_before(0, kFiles - 2);
+  std::uniform_int_distribution<int> delay_us(0, 3000);
   std::vector<std::string> defects;
   std::vector<std::string> stranded;
   int killed_mid_run = 0;
@@ -124,9 +176,13 @@ TEST_F(KillTest, EveryOutputIsAbsentPreviousOrComplete) {
         std::remove(dir_.Native("out/" + name).c_str());
       }
     }
+    finished.Drain();
+    const int wait_for = outputs_before(random);
+    const int delay = delay_us(random);
     const pid_t pid = Start(Args("out"));
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    EXPECT_TRUE(finished.WaitFor(wait_for)) << "no output came in 10 s";
+    std::this_thread::sleep_for(std::chrono::microseconds(delay));
     ::kill(pid, SIGKILL);
     if (WIFSIGNALED(Wait(pid))) ++killed_mid_run;
 

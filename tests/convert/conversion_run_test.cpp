@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -11,6 +12,7 @@
 #include "convert/text_input.h"
 #include "convert/xml_emit.h"
 #include "platform/error_trap.h"
+#include "platform/folding_reporter.h"
 #include "support/fake_clock.h"
 #include "support/fake_conversion_view.h"
 #include "support/fault_file_system.h"
@@ -205,20 +207,14 @@ TEST_F(ConversionRunTest, ClosingTheWindowMidFileLeavesNoHalfWrittenOutput) {
   EXPECT_EQ(view_.messages.back(), u"Done.");
 }
 
-TEST_F(ConversionRunTest, OutputThatCannotBeCreatedReportsEveryWrite) {
+TEST_F(ConversionRunTest, OutputThatCannotBeCreatedStopsItsFileWithOneReport) {
   Input("a.json", "{\"k\":\"v\"}");
   const Text output = view_.text1 + u"/a.xml";
   const RuntimeError denied{kPermissionDenied, u"Permission denied: " + output};
   fs_.Fail(FsOperation::kCreateOutput, output, denied);
   converter_.StartConverting();
-  std::vector<Text> expected;
-  const int labels[] = {kLabelCreateOutput, kLabelPrologDeclaration, kLabelPrologRoot,
-                        kLabelOpenWrite,    kLabelElementTextWrite,  kLabelPlainCloseWrite,
-                        kLabelEpilogRoot,   kLabelCloseOutput};
-  for (int label : labels) {
-    expected.push_back(Report(denied.number, denied.description, label));
-  }
-  EXPECT_EQ(view_.reports, expected);
+  EXPECT_EQ(view_.reports,
+            std::vector<Text>{Report(denied.number, denied.description, kLabelCreateOutput)});
   EXPECT_EQ(view_.messages, std::vector<Text>{u"Done."});
   EXPECT_TRUE(dir_.Names("out").empty());
 }
@@ -234,17 +230,20 @@ TEST_F(ConversionRunTest, MissingInputGivesItsFourReportsAndAnEmptyResult) {
   EXPECT_EQ(view_.messages, std::vector<Text>{u"Done."});
 }
 
-TEST_F(ConversionRunTest, SameNameTwiceKeepsTheLaterResultInTheOutputFolder) {
+TEST_F(ConversionRunTest, SameNameTwiceKeepsTheFirstResultInTheOutputFolder) {
   Input("first/x.json", "{\"from\":\"first\"}");
   Input("second/x.json", "{\"from\":\"second\"}");
   converter_.StartConverting();
-  EXPECT_EQ(dir_.ReadFile("out/x.xml"), Xml({"<from>second</from>"}));
+  EXPECT_EQ(dir_.ReadFile("out/x.xml"), Xml({"<from>first</from>"}));
+  EXPECT_EQ(view_.reports.size(), 1u);
+  view_.reports.clear();
 
   view_.option1 = false;
   view_.option2 = true;
   converter_.StartConverting();
   EXPECT_EQ(dir_.ReadFile("in/first/x.xml"), Xml({"<from>first</from>"}));
   EXPECT_EQ(dir_.ReadFile("in/second/x.xml"), Xml({"<from>second</from>"}));
+  EXPECT_TRUE(view_.reports.empty());
 }
 
 TEST_F(ConversionRunTest, InputNamedXmlIsNotOverwrittenByItsOwnResult) {
@@ -297,7 +296,7 @@ TEST_F(ConversionRunTest, TextLongerThanAChunkIsConvertedWhole) {
                               "pointer 0", "progress 0", "caption Progress Bar", "message Done."}));
 }
 
-TEST_F(ConversionRunTest, WriteFailureMidFileKeepsThePreviousResult) {
+TEST_F(ConversionRunTest, WriteFailureMidFileStopsItWithOneReportAndKeepsThePreviousResult) {
   dir_.WriteFile("out/big.xml", "previous result");
   std::string json = "{";
   for (int i = 0; i < 60000; ++i)
@@ -306,13 +305,8 @@ TEST_F(ConversionRunTest, WriteFailureMidFileKeepsThePreviousResult) {
   Input("big.json", json);
   fs_.FailNthWrite(1, RuntimeError{kDiskFull, u"Disk full"});
   converter_.StartConverting();
-  ASSERT_EQ(view_.reports.size(), 2u);
+  ASSERT_EQ(view_.reports.size(), 1u);
   EXPECT_EQ(view_.reports[0].rfind(u"Disk full\r\n", 0), 0u);
-  EXPECT_EQ(view_.reports[1],
-            Report(kDiskFull,
-                   u"The output file was not saved because a write to it failed: " + view_.text1 +
-                       u"/big.xml",
-                   kLabelCloseOutput));
   EXPECT_EQ(dir_.ReadFile("out/big.xml"), "previous result");
   EXPECT_EQ(dir_.Names("out"), std::vector<std::string>{"big.xml"});
 }
@@ -322,6 +316,153 @@ TEST_F(ConversionRunTest, WritesWindows1252AndQuestionMarksForTheRest) {
   view_.text2 = u"Ra\u00EFz\u03A9";  // the Greek letter has no Windows-1252 code
   converter_.StartConverting();
   EXPECT_EQ(dir_.ReadFile("out/cafe.xml"), Xml({"<caf\xE9>caf\\u00E9</caf\xE9>"}, "Ra\xEFz?"));
+}
+
+TEST_F(ConversionRunTest, WritesEachInputInTheEncodingItWasReadIn) {
+  const auto utf16 = [](bool big_endian, std::u16string_view text) {
+    std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t c : text) {
+      const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+      bytes += big_endian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string line;  // between the root tags
+  } cases[] = {
+      {"utf8", "{\"Zo\xC3\xAB\":\"Zo\xC3\xAB \xE2\x82\xAC\"}",
+       "<Zo\xC3\xAB>Zo\\u00EB \\u20AC</Zo\xC3\xAB>"},
+      {"bom", "\xEF\xBB\xBF{\"name\":1}", "<name>1</name>"},
+      {"bom and Windows-1252 bytes", "\xEF\xBB\xBF{\"n\xE9\":1}",
+       "<n\xEF\xBF\xBD>1</n\xEF\xBF\xBD>"},
+      {"windows1252", "{\"caf\xE9\":\"\x80\"}", "<caf\xE9>\\u20AC</caf\xE9>"},
+      {"ascii with escapes", "{\"k\":\"\\u00e9\\ud800\"}", "<k>\\u00E9\\uD800</k>"},
+      {"utf16le", utf16(false, u"{\"\u00E9\U0001F600\":\"\u00E9\"}"),
+       "<\xC3\xA9\xF0\x9F\x98\x80>\\u00E9</\xC3\xA9\xF0\x9F\x98\x80>"},
+      {"utf16be with a lone surrogate in a key", utf16(true, u"{\"a\xD800\":1}"),
+       "<a\xEF\xBF\xBD>1</a\xEF\xBF\xBD>"},
+  };
+  for (const Case& c : cases) Input(std::string(c.name) + ".json", c.input);
+  view_.text2 = u"R\u00E9";
+  converter_.StartConverting();
+  EXPECT_TRUE(view_.reports.empty());
+  for (const Case& c : cases) {
+    const bool unicode =
+        c.name != std::string("windows1252") && c.name != std::string("ascii with escapes");
+    EXPECT_EQ(dir_.ReadFile("out/" + std::string(c.name) + ".xml"),
+              Xml({c.line}, unicode ? "R\xC3\xA9" : "R\xE9"))
+        << c.name;
+  }
+}
+
+TEST_F(ConversionRunTest, AskedForUtf8AnInvalidInputIsReportedAndWritesNothing) {
+  dir_.WriteFile("out/bad.xml", "previous result");
+  Input("bad.json", "{\"a\":1,\n\"b\xE9\":2}");
+  Input("good.json", "{\"\xC3\xA9\":1}");
+  Input("empty.json", "");
+  Input("mark.json", "\xEF\xBB\xBF");
+  Converter converter(view_, fs_, clock_, 0.0, EncodingChoice::kUtf8);
+  converter.StartConverting();
+  ASSERT_EQ(view_.reports.size(), 1u);
+  EXPECT_EQ(view_.reports[0],
+            FormatErrorReport(RuntimeError{321, u"Invalid file format: " + view_.entries[0] +
+                                                    u" is not UTF-8 (line 2, column 3: byte 0xE9)"},
+                              u"in Tindrel2021/08/31.Main.ReadFileToStringFSO ", 116));
+  EXPECT_EQ(dir_.ReadFile("out/bad.xml"), "previous result");
+  EXPECT_EQ(dir_.ReadFile("out/good.xml"), Xml({"<\xC3\xA9>1</\xC3\xA9>"}));
+  EXPECT_EQ(dir_.ReadFile("out/empty.xml"), Xml({}));
+  EXPECT_EQ(dir_.ReadFile("out/mark.xml"), Xml({}));
+
+  Converter windows(view_, fs_, clock_, 0.0, EncodingChoice::kWindows1252);
+  windows.StartConverting();
+  EXPECT_EQ(dir_.ReadFile("out/good.xml"), Xml({"<\xC3\xA9>1</\xC3\xA9>"}));
+  EXPECT_EQ(dir_.ReadFile("out/bad.xml"), Xml({"<a>1</a>", "<b\xE9>2</b\xE9>"}));
+}
+
+TEST_F(ConversionRunTest, AReportRepeatedWithinAFileIsShownOnceAndThenCounted) {
+  // Every member holds a lone "{" segment, which fails the same test each time.
+  const auto members = [](int count) {
+    std::string json = "{";
+    for (int i = 1; i <= count; ++i) {
+      json += (i > 1 ? ",\"k" : "\"k") + std::to_string(i) + "\":\"a:{:b\"";
+    }
+    return json + "}";
+  };
+  Input("a.json", members(50));
+  Input("b.json", members(2));
+  converter_.StartConverting();
+  const Text lone_brace =
+      Report(kInvalidArgument, StandardDescription(kInvalidArgument), kLabelClosingBracesTest);
+  // Each file counts its own repeats.
+  const std::vector<Text> expected = {lone_brace, RepeatedReportText(lone_brace, 50), lone_brace,
+                                      RepeatedReportText(lone_brace, 2)};
+  EXPECT_EQ(view_.reports, expected);
+  EXPECT_EQ(expected[1], lone_brace + u"\r\rThis report occurred 50 times in this file.");
+  // The conversion's own reports do not stop the file: its output is written as always.
+  EXPECT_FALSE(dir_.ReadFile("out/a.xml").empty());
+  ASSERT_EQ(view_.outcomes.size(), 2u);
+  EXPECT_EQ(view_.outcomes[0].result, FileResult::kFailed);
+}
+
+TEST_F(ConversionRunTest, RepairedJsonConvertsAsBeforeAndNamesTheFirstProblem) {
+  const struct {
+    const char* json;
+    FileResult result;
+    const char16_t* reason;
+  } cases[] = {
+      {"{\"a\":1}\r\n", FileResult::kConverted, u""},
+      {"", FileResult::kConverted, u""},
+      {"{\"a\":", FileResult::kRepaired, u"the JSON was repaired: Missing '}' at line 1, column 6"},
+      {"{\"a\":[1,\r\n2", FileResult::kRepaired,
+       u"the JSON was repaired: Missing ']' at line 2, column 2"},
+      {"{\"a\":tru}", FileResult::kRepaired,
+       u"the JSON was repaired: Invalid Boolean at line 1, column 6"},
+      {"{\"a\":nul}", FileResult::kRepaired,
+       u"the JSON was repaired: Invalid null value at line 1, column 6"},
+      {"{\"a\":1 \"a\":2}", FileResult::kRepaired,
+       u"the JSON was repaired: Key already present: a at line 1, column 12"},
+      {"{\"a\":{\"b\":1} \"a\":{}}", FileResult::kRepaired,
+       u"the JSON was repaired: Key already present: a at line 1, column 20"},
+      {"{\"a\":-}", FileResult::kRepaired,
+       u"the JSON was repaired: Type mismatch: not a number: - at line 1, column 6"},
+      // Valid JSON the lenient reader reads its own way: an object in an array ends at its
+      // first comma, and the array then meets the ":" of the next member.
+      {"[{\"id\":1,\"n\":2}]", FileResult::kRepaired,
+       u"the JSON was repaired: Type mismatch: no value at \":\" at line 1, column 13"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    view_.entries.clear();
+    view_.outcomes.clear();
+    Input("a.json", c.json);
+    converter_.StartConverting();
+    ASSERT_EQ(view_.outcomes.size(), 1u);
+    EXPECT_EQ(view_.outcomes[0].result, c.result);
+    EXPECT_EQ(view_.outcomes[0].reason, c.reason);
+    EXPECT_TRUE(view_.reports.empty());
+  }
+}
+
+TEST_F(ConversionRunTest, OneLongValueKeepsEventsAndProgressLive) {
+  // One string of about a megabyte: sixteen cuts' worth of text inside a single value.
+  const std::string value(16 * kChunkCharacters - 20, 'v');
+  Input("long.json", "{\"s\":\"" + value + "\"}");
+  converter_.StartConverting();
+  EXPECT_EQ(dir_.ReadFile("out/long.xml"), Xml({"<s>" + value + "</s>"}));
+  // Reading passes every cut with events and the file's share; writing the element, sixteen
+  // stretches of XML, processes events between them.
+  Lines expected = {"pointer 11", "progress 100", "caption Processing: long.json",
+                    "events",     "events",       "progress 6"};
+  for (int cut = 2; cut <= 16; ++cut) {
+    expected.push_back("events");
+    expected.push_back("progress " + std::to_string(std::lround(std::nearbyint(cut * 100.0 / 16))));
+  }
+  for (int stretch = 1; stretch < 16; ++stretch) expected.push_back("events");
+  for (const char* line : {"pointer 0", "progress 0", "caption Progress Bar", "message Done."})
+    expected.push_back(line);
+  EXPECT_EQ(view_.log, expected);
 }
 
 }  // namespace

@@ -43,15 +43,8 @@ std::string Where(const Text& report) {
 // The four failures of reading a file that cannot be opened.
 const Names kUnreadable = {"ReadFileToStringFSO 102", "ReadFileToStringFSO 104",
                            "ReadFileToStringFSO 106", "ReadFileToStringFSO 114"};
-// An output that could not be created: the creation, then every write of {"k":2} and the close.
-const Names kNotCreated = {"PushButton7_Click 132", "PushButton7_Click 200",
-                           "PushButton7_Click 202", "PushButton7_Click 226",
-                           "PushButton7_Click 224", "PushButton7_Click 234",
-                           "PushButton7_Click 238", "PushButton7_Click 144"};
-// The same for an empty text: only the prolog and the epilog are written.
-const Names kEmptyNotCreated = {"PushButton7_Click 132", "PushButton7_Click 200",
-                                "PushButton7_Click 202", "PushButton7_Click 238",
-                                "PushButton7_Click 144"};
+// An output that could not be created stops its file: one report, no write is tried.
+const Names kNotCreated = {"PushButton7_Click 132"};
 
 Names Concat(Names a, const Names& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -94,6 +87,10 @@ TEST_F(FaultTest, OutputFolderNotWritableKeepsEveryPreviousResult) {
                    dir_.WriteFile("in/last.json", "{\"k\":2}")};
   converter_.StartConverting();
   EXPECT_EQ(Reports(), Concat(kNotCreated, kNotCreated));
+  ASSERT_EQ(view_.outcomes.size(), 2u);
+  EXPECT_EQ(view_.outcomes[0].result, FileResult::kFailed);
+  EXPECT_EQ(view_.outcomes[0].reason,
+            u"cannot write " + view_.text1 + u"/first.xml: Permission denied");
   EXPECT_EQ(view_.messages, std::vector<Text>{u"Done."});
   EXPECT_EQ(dir_.ReadFile("out/first.xml"), "previous first");
   EXPECT_EQ(dir_.ReadFile("out/last.xml"), "previous last");
@@ -129,7 +126,7 @@ const MiddleFault kMiddleFaults[] = {
        fs.FailNthWrite(2, RuntimeError{kDiskFull, u"Disk full"});
        return dir.WriteFile("in/mid.json", BigJson());
      },
-     {"*", "PushButton7_Click 144"},
+     {"*"},
      "mid.xml",
      "previous mid",
      {"first.xml", "last.xml", "mid.xml"}},
@@ -154,7 +151,7 @@ const MiddleFault kMiddleFaults[] = {
      },
      kUnreadable,
      "mid.xml",
-     Xml(""),
+     "previous mid",
      {"first.xml", "last.xml", "mid.xml"}},
     {"InputIsAFifo",
      [](FaultTest&, TempDir& dir, FaultFileSystem&, FakeConversionView&) {
@@ -164,7 +161,7 @@ const MiddleFault kMiddleFaults[] = {
      },
      kUnreadable,
      "mid.xml",
-     Xml(""),
+     "previous mid",
      {"first.xml", "last.xml", "mid.xml"}},
     {"InputIsADeviceThatNeverEnds",
      [](FaultTest&, TempDir&, FaultFileSystem&, FakeConversionView&) { return Text(u"/dev/zero"); },
@@ -177,7 +174,7 @@ const MiddleFault kMiddleFaults[] = {
        // No input can have such a name either, so it is missing as well.
        return dir.Path("in/" + LongName(296) + ".json");
      },
-     Concat(kUnreadable, kEmptyNotCreated),
+     Concat(kUnreadable, kNotCreated),
      LongName(296) + ".xml",
      std::nullopt,
      {"first.xml", "last.xml", "mid.xml"}},
@@ -189,6 +186,55 @@ const MiddleFault kMiddleFaults[] = {
      kNotCreated,
      LongName(255) + ".xml",
      std::nullopt,
+     {"first.xml", "last.xml", "mid.xml"}},
+    {"InputWithoutEarlierOutputGivesTheEmptyDocument",
+     [](FaultTest&, TempDir& dir, FaultFileSystem&, FakeConversionView&) {
+       std::remove(dir.Native("out/mid.xml").c_str());
+       return dir.Path("in/mid.json");
+     },
+     kUnreadable,
+     "mid.xml",
+     Xml(""),
+     {"first.xml", "last.xml", "mid.xml"}},
+    {"ReadOnlyOutputIsNotReplaced",
+     [](FaultTest&, TempDir& dir, FaultFileSystem&, FakeConversionView&) {
+       // The owner's write bit decides, also for root, whom access() would let write.
+       EXPECT_EQ(chmod(dir.Native("out/mid.xml").c_str(), 0444), 0);
+       return dir.WriteFile("in/mid.json", "{\"k\":2}");
+     },
+     kNotCreated,
+     "mid.xml",
+     "previous mid",
+     {"first.xml", "last.xml", "mid.xml"}},
+    {"ReadErrorAfterTheFirstBytes",
+     [](FaultTest&, TempDir& dir, FaultFileSystem& fs, FakeConversionView&) {
+       const Text path = dir.WriteFile("in/mid.json", BigJson());
+       fs.FailReadAfter(path, 4096, RuntimeError{kDeviceIoError, u"Input/output error"});
+       return path;
+     },
+     {"*"},
+     "mid.xml",
+     "previous mid",
+     {"first.xml", "last.xml", "mid.xml"}},
+    {"ReadErrorAtTheFirstReadIsAnUnreadableInput",
+     [](FaultTest&, TempDir& dir, FaultFileSystem& fs, FakeConversionView&) {
+       const Text path = dir.WriteFile("in/mid.json", "{\"k\":2}");
+       fs.FailReadAfter(path, 0, RuntimeError{kDeviceIoError, u"Input/output error"});
+       return path;
+     },
+     {"ReadFileToStringFSO 106"},
+     "mid.xml",
+     "previous mid",
+     {"first.xml", "last.xml", "mid.xml"}},
+    {"InputChangedWhileItWasRead",
+     [](FaultTest&, TempDir& dir, FaultFileSystem& fs, FakeConversionView&) {
+       const Text path = dir.WriteFile("in/mid.json", "{\"k\":2}");
+       fs.ChangeWhileRead(path);
+       return path;
+     },
+     {"PushButton7_Click 130"},
+     "mid.xml",
+     "previous mid",
      {"first.xml", "last.xml", "mid.xml"}},
 };
 
@@ -206,6 +252,10 @@ TEST_P(MiddleFaultTest, ReportsAndGoesOnWithTheNextFile) {
     }
   }
   EXPECT_EQ(view_.messages, std::vector<Text>{u"Done."});
+  ASSERT_EQ(view_.outcomes.size(), 3u);
+  EXPECT_EQ(view_.outcomes[1].result, FileResult::kFailed);
+  EXPECT_FALSE(view_.outcomes[1].reason.empty());
+  EXPECT_EQ(view_.outcomes[2].result, FileResult::kConverted);
   EXPECT_EQ(dir_.ReadFile("out/first.xml"), Xml("<k>1</k>\r\n"));
   EXPECT_EQ(dir_.ReadFile("out/last.xml"), Xml("<k>3</k>\r\n"));
   if (fault.content) {

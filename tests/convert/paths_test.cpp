@@ -250,6 +250,21 @@ TEST_F(DesktopFolderTest, WithoutAHomeItCannotBeNamed) {
   EXPECT_EQ(GetDesktopFolder(Lookup()), u"/desk/");
 }
 
+TEST_F(DesktopFolderTest, ResultsGoToTheHomeFolderWhenThereIsNoDesktopFolder) {
+  TempDir home;
+  environment_ = {{"HOME", home.native() + "/"}};  // a closing separator is not doubled
+  EXPECT_EQ(GetDefaultOutputFolder(Lookup(), PosixFileSystem()), home.path() + u"/");
+  environment_ = {{"HOME", home.native()}};
+  home.MakeFolder("Desktop");
+  EXPECT_EQ(GetDefaultOutputFolder(Lookup(), PosixFileSystem()), home.path() + u"/Desktop/");
+  // With neither folder there, the desktop is named all the same.
+  environment_ = {{"HOME", home.native() + "/gone"}};
+  EXPECT_EQ(GetDefaultOutputFolder(Lookup(), PosixFileSystem()), home.path() + u"/gone/Desktop/");
+  environment_.clear();
+  EXPECT_EQ(ErrorNumberOf([&] { GetDefaultOutputFolder(Lookup(), PosixFileSystem()); }),
+            kInvalidArgument);
+}
+
 TEST(DesktopFolder, TheSystemLookupReadsTheRealEnvironmentAndFile) {
   TempDir home;
   home.WriteFile(".config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");

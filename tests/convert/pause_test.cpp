@@ -6,38 +6,71 @@
 #include "support/fake_clock.h"
 
 namespace korvalen {
-namespace {
 
-// Counts the event processing; stops a pause that would never end.
+// Counts the event processing and the sleeps between; stops a pause that would never end.
 class CountingPump : public EventPump {
  public:
+  explicit CountingPump(const FakeClock& clock) : clock_(clock) {}
   void ProcessPendingEvents() override {
-    if (++calls > 100000) throw ShutdownRequested{};
+    if (clock_.sleeps() < calls) ++passes_without_sleep;
+    if (++calls > 1000000) throw ShutdownRequested{};
   }
   int calls = 0;
+  int passes_without_sleep = 0;
+
+ private:
+  const FakeClock& clock_;
 };
 
-TEST(PauseSeconds, ProcessesEventsUntilTheTimeHasPassedAlsoAcrossMidnight) {
-  // Steps of 1/8 second keep the arithmetic exact.
+namespace {
+
+TEST(PauseSeconds, SleepsInShortStepsBetweenPassesOfEvents) {
+  // Readings take no time: only sleeping moves the clock, as on an idle machine.
   const struct {
     const char* what;
     double start;
     double seconds;
     int events;
-    double next_reading;
   } cases[] = {
-      {"half a second in the afternoon", 50000.0, 0.5, 3, 50000.625},
-      {"half a second started shortly before midnight", 86399.75, 0.5, 3, 0.375},
-      {"started exactly at midnight's last step", 86399.875, 0.25, 1, 0.25},
-      {"a zero pause reads the clock twice", 100.0, 0.0, 0, 100.25},
-      {"a negative pause returns at once", 100.0, -1.0, 0, 100.25},
+      {"half a second in the afternoon", 50000.0, 0.5, 32},
+      {"half a second started shortly before midnight", 86399.99, 0.5, 32},
+      {"less than one step", 100.0, 0.005, 1},
+      {"a zero pause neither waits nor processes events", 100.0, 0.0, 0},
+      {"a negative pause returns at once", 100.0, -1.0, 0},
   };
   for (const auto& c : cases) {
-    FakeClock clock(c.start, 0.125);
-    CountingPump pump;
+    SCOPED_TRACE(c.what);
+    FakeClock clock(c.start, 0.0);
+    clock.MakeSleepTakeTime();
+    CountingPump pump(clock);
     PauseSeconds(c.seconds, clock, pump);
-    EXPECT_EQ(pump.calls, c.events) << c.what;
-    EXPECT_EQ(clock.now(), c.next_reading) << c.what;
+    EXPECT_EQ(pump.calls, c.events);
+    EXPECT_EQ(clock.sleeps(), c.events);  // every pass is followed by a sleep: no spinning
+    EXPECT_EQ(pump.passes_without_sleep, 0);
+    EXPECT_NEAR(clock.slept(), c.seconds > 0 ? c.seconds : 0.0, 1e-9);
+  }
+}
+
+TEST(PauseSeconds, ASlowMachineOnlyShortensTheSleeps) {
+  // Each reading costs a quarter second: the wait still ends once half a second has passed.
+  FakeClock clock(1000.0, 0.25);
+  CountingPump pump(clock);
+  PauseSeconds(0.5, clock, pump);
+  EXPECT_EQ(pump.calls, 1);
+  EXPECT_LE(clock.slept(), kPauseStepSeconds);
+}
+
+TEST(PauseSeconds, WaitsOfADayOrMoreEndAcrossMidnight) {
+  for (const double seconds : {86400.0, 90000.5}) {
+    SCOPED_TRACE(seconds);
+    // Each sleep overruns a thousandfold (a suspended machine), which also keeps the test short.
+    FakeClock clock(86000.0, 0.0);
+    clock.MakeSleepTakeTime(1000.0);
+    CountingPump pump(clock);
+    PauseSeconds(seconds, clock, pump);
+    EXPECT_GE(clock.monotonic(), seconds);
+    EXPECT_LT(clock.monotonic(), seconds + 1000.0 * kPauseStepSeconds + 1e-6);
+    EXPECT_EQ(pump.passes_without_sleep, 0);
   }
 }
 

@@ -60,6 +60,34 @@ TEST_F(TextInputTest, CutsTheFileIntoChunksOfAtMost65536Characters) {
   EXPECT_TRUE(reporter_.reports.empty());
 }
 
+TEST_F(TextInputTest, UnicodeInputIsDecodedAndCutByCharacters) {
+  std::string utf8 = "\xEF\xBB\xBF";
+  std::string utf16 = "\xFE\xFF";
+  for (int i = 0; i < 65537; ++i) {
+    utf8 += "\xC3\xA9";
+    utf16 += std::string("\0\xE9", 2);
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+  } cases[] = {{"utf8", utf8, TextEncoding::kUtf8}, {"utf16", utf16, TextEncoding::kUtf16Be}};
+  for (const auto& c : cases) {
+    const Text path = dir_.WriteFile(c.name, c.bytes);
+    const std::vector<Text> chunks = ReadFileToStringFSO(PosixFileSystem(), reporter_, path);
+    EXPECT_EQ(SizesOf(chunks), (std::vector<std::size_t>{65536, 1})) << c.name;
+    EXPECT_EQ(chunks.back(), u"\u00E9") << c.name;
+    const InputText text = ReadFileToTextFSO(PosixFileSystem(), reporter_, path);
+    EXPECT_EQ(text.encoding(), c.encoding);
+    EXPECT_EQ(text.chunk_count(), 2u);
+  }
+  const InputText mark_only =
+      ReadFileToTextFSO(PosixFileSystem(), reporter_, dir_.WriteFile("bom", "\xEF\xBB\xBF"));
+  EXPECT_EQ(mark_only.WithText([](auto text) { return text.size(); }), 0u);
+  EXPECT_EQ(mark_only.chunk_count(), 1u);
+  EXPECT_TRUE(reporter_.reports.empty());
+}
+
 TEST_F(TextInputTest, DecodesWindows1252AndKeepsLineBreaks) {
   const Text path = dir_.WriteFile("in.json", "\x80\x8A\x9F\x81\x9D{\r\n\"\xC3\xA9\"}\n");
   const std::vector<Text> chunks = ReadFileToStringFSO(NativeFileSystem(), reporter_, path);

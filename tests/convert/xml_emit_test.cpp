@@ -302,14 +302,14 @@ TEST(XmlEmissionTest, OpenArrayAndTagsCarryOverToTheNextFileOfTheRun) {
 
 TEST(XmlEmissionTest, TabOptionIsReadAtEachUse) {
   Conversion run;
-  std::vector<std::int32_t> positions;
-  run.Chunk(R"({"a":1,"b":{"c":2}})", [&](std::int32_t position) {
+  std::vector<std::int64_t> positions;
+  run.Chunk(R"({"a":1,"b":{"c":2}})", [&](std::int64_t position) {
     positions.push_back(position);
     run.tab_indent = !run.tab_indent;
     return 0;
   });
   EXPECT_EQ(Utf8(run.out.text()), "<a>1</a>\r\n\t<b>\t\t<c>2</c>\r\n</b>\r\n");
-  EXPECT_EQ(positions, (std::vector<std::int32_t>{7, 20}));
+  EXPECT_EQ(positions, (std::vector<std::int64_t>{7, 20}));
 }
 
 TEST(XmlEmissionTest, BytesConvertLikeTheirDecodedText) {
@@ -326,10 +326,10 @@ TEST(XmlEmissionTest, BytesConvertLikeTheirDecodedText) {
   const Text text = DecodeWindows1252(bytes);
   const auto convert = [](auto input, std::size_t text_limit) {
     Conversion run;
-    std::vector<std::int32_t> positions;
+    std::vector<std::int64_t> positions;
     ConvertTextChunk(
         run.out, run.state, run.options, input, run.trap,
-        [&](std::int32_t position) {
+        [&](std::int64_t position) {
           positions.push_back(position);
           return 0;
         },

@@ -21,9 +21,9 @@ namespace {
 struct Outcome {
   Text text;
   std::vector<Text> reports;
-  std::vector<std::int32_t> positions;
+  std::vector<std::int64_t> positions;
   std::vector<Text> tags;
-  std::int32_t depth = 0;
+  std::int64_t depth = 0;
   bool open_array = false;
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
@@ -41,7 +41,7 @@ Outcome Convert(const std::vector<Input>& files, std::size_t room, bool tab,
   const XmlOptions options{u"XML", u"row", [tab] { return tab; }};
   Outcome outcome;
   for (const Input& file : files) {
-    ConvertTextChunk(out, state, options, file, trap, [&](std::int32_t position) {
+    ConvertTextChunk(out, state, options, file, trap, [&](std::int64_t position) {
       outcome.positions.push_back(position);
       return 0;
     });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "filelist/folder_scan.h"
 #include "support/fake_folder_browser.h"
 #include "support/fake_window_services.h"
 #include "support/fault_file_system.h"
@@ -43,6 +44,21 @@ TEST_F(AddFolderTest, AddsTheJsonFilesOfTheChosenTreeAndRemembersTheFolder) {
   EXPECT_EQ(browser.calls[0].prompt, u"Please select folder:");
   EXPECT_EQ(browser.calls[0].start_folder, u"");
   EXPECT_TRUE(window.messages.empty());
+  EXPECT_TRUE(window.reports.empty());
+}
+
+TEST_F(AddFolderTest, SkippedFoldersAreNamedInOneMessageAfterTheScan) {
+  dir.WriteFile("Data/\xce\xa9/lost.json", "{}");
+  dir.WriteFile("Data/A/\xd0\x96/lost.json", "{}");
+  browser.answer = P("Data");
+  Click();
+  EXPECT_EQ(Texts(), (std::vector<Text>{P("Data/a.json"), P("Data/A/b.json")}));
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.messages[0],
+            SkippedFoldersMessage({{P("Data/\xce\xa9"), SkipReason::kBadName},
+                                   {P("Data/A/\xd0\x96"), SkipReason::kBadName}}));
+  // Shown once the hourglass has gone.
+  EXPECT_EQ(window.pointer_changes.back(), WindowPointer::kDefault);
   EXPECT_TRUE(window.reports.empty());
 }
 

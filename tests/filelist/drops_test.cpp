@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "filelist/folder_scan.h"
 #include "support/fake_window_services.h"
 #include "support/fault_file_system.h"
 #include "support/temp_dir.h"
@@ -57,6 +58,16 @@ TEST_F(DropsTest, FoldersAddEveryAdmissibleFileWhereTheyStandInTheDrop) {
   EXPECT_EQ(Texts(), (std::vector<Text>{P("Y/b.json"), P("notes.txt"), P("X/a.json"),
                                         P("X/readme.txt"), P("X/Sub/c.csv")}));
   EXPECT_TRUE(window.pointer_changes.empty()) << "a drop does not show the hourglass";
+}
+
+TEST_F(DropsTest, FoldersSkippedAnywhereInTheDropAreNamedInOneMessage) {
+  dir.MakeFolder("X/\xce\xa9");
+  dir.MakeFolder("Y/tab\there");
+  AddDroppedPaths(list, PosixFileSystem(), window, {P("X"), P("Y")});
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_TRUE(window.messages[0].starts_with(u"2 folders were skipped by the scan:"));
+  EXPECT_NE(window.messages[0].find(P("X/\xce\xa9")), Text::npos);
+  EXPECT_NE(window.messages[0].find(P("Y/tab\there")), Text::npos);
 }
 
 TEST_F(DropsTest, AFailingPathIsPassedOverAndTheRestFollow) {

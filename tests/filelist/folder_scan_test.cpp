@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
 #include <map>
+#include <string>
 
 #include "support/fake_window_services.h"
 #include "support/fault_file_system.h"
@@ -38,6 +41,7 @@ class AttributeOverride : public FileSystem {
     return entries;
   }
   bool CanOpenForReading(const Text& path) override { return inner_.CanOpenForReading(path); }
+  bool CanOpenForAttributes(const Text& path) override { return inner_.CanOpenForAttributes(path); }
   std::int64_t ModificationTime(const Text& path) override { return inner_.ModificationTime(path); }
   std::optional<FileIdentity> Identity(const Text& path) override { return inner_.Identity(path); }
   std::unique_ptr<InputFile> OpenInput(const Text& path) override { return inner_.OpenInput(path); }
@@ -107,20 +111,22 @@ TEST_F(FolderScanTest, AdmitsOnlyTheFilesTheRulesAllow) {
   dir.WriteFile("Data/notes.txt", "");
   dir.MakeFolder("Data/folder.json");
   ASSERT_EQ(mkfifo(dir.Native("Data/pipe.json").c_str(), 0644), 0);
-  dir.WriteFile("Data/bad\xff.json", "{}");  // not UTF-8: unreachable
+  dir.WriteFile("Data/bad\xff.json", "{}");  // not UTF-8: kept byte for byte
   ASSERT_EQ(symlink(dir.Native("Data/plain.json").c_str(), dir.Native("Data/link.json").c_str()),
             0);
   dir.WriteFile("Data/.cache/dot.json", "{}");  // a hidden folder (18) is scanned
   dir.WriteFile("Data/what?/q.json", "{}");
   dir.WriteFile("Data/del\x7f/d.json", "{}");
   dir.WriteFile("Data/\xc4\x80/x.json", "{}");  // U+0100, outside the code page
+  dir.WriteFile("Data/raw\xff/r.json", "{}");   // a byte that is no character: outside too
 
   ASSERT_EQ(NativeFileSystem().Attributes(read_only), 35);
   const FolderList folders = Collect("Data", true, NativeFileSystem());
   EXPECT_EQ(folders, (FolderList{F("Data"), F("Data/.cache"), F("Data/folder.json")}));
   AddFilesOfFolders(list, NativeFileSystem(), folders, u"*.json");
-  EXPECT_EQ(Texts(list), (std::vector<Text>{P("Data/.readonly.json"), P("Data/link.json"),
-                                            P("Data/plain.json"), P("Data/.cache/dot.json")}));
+  EXPECT_EQ(Texts(list), (std::vector<Text>{P("Data/.readonly.json"), P("Data/bad\xff.json"),
+                                            P("Data/link.json"), P("Data/plain.json"),
+                                            P("Data/.cache/dot.json")}));
 }
 
 TEST_F(FolderScanTest, FilesComeInOneOrderEverywhereAndMatchWithoutRegardToCase) {
@@ -170,6 +176,105 @@ TEST_F(FolderScanTest, LinksCannotMakeAFolderItsOwnDescendant) {
   AddFilesOfFolders(list, NativeFileSystem(), folders, u"*.json");
   EXPECT_EQ(Texts(list),
             (std::vector<Text>{P("Data/a.json"), P("Data/A/b.json"), P("Data/B/c.json")}));
+}
+
+TEST_F(FolderScanTest, ARealFolderIsListedAtItsOwnPathNotAtALinkThatSortsFirst) {
+  dir.WriteFile("Data/Zreal/sub/deep/d.json", "{}");
+  dir.WriteFile("Out/o.json", "{}");
+  dir.WriteFile("Out/inner/i.json", "{}");
+  // Links that sort before what they lead to, two to a folder outside the tree, and loops.
+  ASSERT_EQ(symlink("Zreal", dir.Native("Data/Alink").c_str()), 0);
+  ASSERT_EQ(symlink("../Zreal/sub", dir.Native("Data/Zreal/Bsub").c_str()), 0);
+  ASSERT_EQ(symlink(dir.Native("Out").c_str(), dir.Native("Data/Mout").c_str()), 0);
+  ASSERT_EQ(symlink("../Out", dir.Native("Data/Zreal/Nout").c_str()), 0);
+  ASSERT_EQ(symlink(dir.Native("Data").c_str(), dir.Native("Out/back").c_str()), 0);
+  ASSERT_EQ(symlink("..", dir.Native("Out/inner/up").c_str()), 0);
+
+  const FolderList folders = Collect("Data", true, PosixFileSystem());
+  EXPECT_EQ(folders, (FolderList{F("Data"), F("Data/Mout"), F("Data/Zreal"), F("Data/Mout/inner"),
+                                 F("Data/Zreal/sub"), F("Data/Zreal/sub/deep")}));
+  AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
+  EXPECT_EQ(Texts(list), (std::vector<Text>{P("Data/Mout/o.json"), P("Data/Mout/inner/i.json"),
+                                            P("Data/Zreal/sub/deep/d.json")}));
+  EXPECT_TRUE(window.reports.empty());
+}
+
+TEST_F(FolderScanTest, ALongLinkPathDoesNotHideWhatTheShortRealPathReaches) {
+  const std::string long_name(230, 'A');
+  dir.WriteFile("Data/B/one/two/t.json", "{}");
+  ASSERT_EQ(symlink("B", dir.Native("Data/" + long_name).c_str()), 0);
+  ASSERT_GE(F("Data/" + long_name + "/one").size(), kFolderPathLimit);
+
+  SkippedFolders skipped;
+  FolderList folders{F("Data")};
+  GetSubDirectories2016(folders, true, PosixFileSystem(), window, &skipped);
+  AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
+  EXPECT_EQ(Texts(list), std::vector<Text>{P("Data/B/one/two/t.json")});
+  EXPECT_TRUE(skipped.empty());
+}
+
+TEST_F(FolderScanTest, FoldersSkippedForTheirLengthOrNameAreEachNamedOnce) {
+  // A real deep tree: the folder whose path reaches the limit keeps its files, but nothing
+  // below it is scanned.
+  std::string deep = "Data";
+  while (P(deep + "/" + std::string(50, 'd')).size() < kFolderPathLimit) {
+    deep += "/" + std::string(50, 'd');
+  }
+  const std::string too_deep = deep + "/" + std::string(50, 'd');
+  dir.WriteFile(too_deep + "/at_limit.json", "{}");
+  dir.WriteFile(too_deep + "/below/lost.json", "{}");
+  dir.WriteFile("Data/\xce\xa9mega/greek.json", "{}");  // U+03A9, outside Windows-1252
+  dir.WriteFile("Data/tab\tname/t.json", "{}");
+  // Other roads into the tree neither list the skipped folders nor name them twice.
+  ASSERT_EQ(symlink(dir.Native("Data").c_str(), dir.Native("Data/again").c_str()), 0);
+  ASSERT_EQ(symlink("\xce\xa9mega", dir.Native("Data/greek").c_str()), 0);
+  ASSERT_EQ(symlink(dir.Native(too_deep + "/below").c_str(), dir.Native("Data/short").c_str()), 0);
+
+  SkippedFolders skipped;
+  FolderList folders{F("Data")};
+  GetSubDirectories2016(folders, true, PosixFileSystem(), window, &skipped);
+  EXPECT_EQ(skipped, (SkippedFolders{{P("Data/tab\tname"), SkipReason::kBadName},
+                                     {P("Data/\xce\xa9mega"), SkipReason::kBadName},
+                                     {P(too_deep), SkipReason::kPathTooLong}}));
+  AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
+  EXPECT_EQ(Texts(list), std::vector<Text>{P(too_deep + "/at_limit.json")});
+  EXPECT_TRUE(window.reports.empty());
+}
+
+std::size_t OpenDescriptorCount() {
+  const auto fds = std::filesystem::directory_iterator("/proc/self/fd");
+  return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
+}
+
+// A listed file must not keep its drive busy: nothing stays open once the files are added.
+TEST_F(FolderScanTest, AddingAThousandFilesLeavesNoDescriptorOpen) {
+  for (int i = 0; i < 1000; ++i) dir.WriteFile("Stick/f" + std::to_string(i) + ".json", "{}");
+  const std::size_t before = OpenDescriptorCount();
+  FolderList folders{F("Stick")};
+  GetSubDirectories2016(folders, true, PosixFileSystem(), window);
+  AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
+  EXPECT_EQ(list.EntryCount(), 1000);
+  EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+TEST_F(FolderScanTest, TheSkipMessageCountsExplainsAndNamesTheFirstFew) {
+  EXPECT_EQ(SkippedFoldersMessage({{u"/a/\u03a9", SkipReason::kBadName}}),
+            u"1 folder was skipped by the scan:\r\r/a/\u03a9\r(the name holds a control "
+            u"character, \"?\" or a character outside Windows-1252, so it was not scanned)");
+  SkippedFolders many;
+  for (char16_t c = u'1'; c <= u'7'; ++c)
+    many.push_back({Text(u"/deep/") + c, SkipReason::kPathTooLong});
+  const Text message = SkippedFoldersMessage(many);
+  EXPECT_TRUE(
+      message.starts_with(u"7 folders were skipped by the scan:\r\r/deep/1\r(the path "
+                          u"is 260 characters or longer, so the folders below it were "
+                          u"not scanned)\r\r/deep/2\r("));
+  EXPECT_NE(message.find(u"/deep/5"), Text::npos);
+  EXPECT_EQ(message.find(u"/deep/6"), Text::npos);
+  EXPECT_TRUE(message.ends_with(u")\r\rand 2 more."));
+  EXPECT_EQ(SkippedFolderLine(many[0]),
+            u"skipped folder /deep/1: the path is 260 characters or longer, so the folders "
+            u"below it were not scanned");
 }
 
 TEST_F(FolderScanTest, HiddenSystemFoldersBelowTheStartAreLeftOutWithTheirTree) {

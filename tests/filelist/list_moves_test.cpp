@@ -35,7 +35,7 @@ class ListMovesTest : public ::testing::Test {
   FileList list;
   FakeListView view;
   FakeWindowServices window;
-  EntryMover mover{list, view, window, u"/opt/korvalen"};
+  EntryMover mover{list, view, window, u"/opt/korvalen/drag.ico"};
 };
 
 TEST_F(ListMovesTest, CarriesThePathOnePlaceAtATime) {

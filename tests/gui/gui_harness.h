@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/fake_message_boxes.h"
 #include "gui/main_session.h"
@@ -36,15 +37,18 @@ inline DesktopLookup DesktopUnder(const QString& home) {
 class GuiHarness {
  public:
   explicit GuiHarness(SettingsStore* settings = nullptr)
-      : settings_(settings != nullptr ? *settings : memory_settings) {}
+      : settings_(settings != nullptr ? *settings : memory_settings) {
+    QDir(home.path()).mkdir(QStringLiteral("Desktop"));
+  }
 
-  // Creates the window and runs start-up; the window is shown afterwards.
-  MainSession& Start() {
+  // Creates the window and runs start-up; the window is shown afterwards, with the paths of a
+  // command line dropped on its list.
+  MainSession& Start(const std::vector<Text>& command_line_paths = {}) {
     session_ = std::make_unique<MainSession>(
         messages,
         MainFormServices{NativeFileSystem(), settings_, file_dialog, folder_browser, shell, clock,
                          random, DesktopUnder(home.path()), ToText(executable_folder.path())});
-    session_->Start();
+    session_->Start(command_line_paths);
     return *session_;
   }
   void Stop() { session_.reset(); }

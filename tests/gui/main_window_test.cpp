@@ -1,6 +1,7 @@
 // The real window, driven through its controls' object names.
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -9,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -237,6 +239,27 @@ class MainWindowTest : public QObject {
     QCOMPARE(harness.List()->topLevelItemCount(), 4);
   }
 
+  void FilesNamedOnTheCommandLineAreListedAsADropWouldList() {
+    QTemporaryDir files;
+    const QString folder = files.filePath("tree");
+    const QString inside = GuiHarness::Write(files, "tree/a.json");
+    GuiHarness::Write(files, "tree/~skipped.json");
+    const QString notes = GuiHarness::Write(files, "notes.txt");
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(files.path()));
+
+    GuiHarness harness;
+    harness.Start(std::vector<Text>{u"notes.txt", ToText(folder)});
+    QDir::setCurrent(previous);
+    QVERIFY(harness.window().isVisible());
+    QCOMPARE(harness.Rows(), (QStringList{notes, inside}));
+    QVERIFY(harness.messages.reports.empty() && harness.messages.messages.empty());
+
+    GuiHarness without_paths;
+    without_paths.Start();
+    QCOMPARE(without_paths.List()->topLevelItemCount(), 0);
+  }
+
   void DeleteAndDoubleClickRemoveTheSelectedEntry() {
     GuiHarness harness;
     MainSession& session = harness.Start();
@@ -284,6 +307,108 @@ class MainWindowTest : public QObject {
     QCOMPARE(harness.Rows(), (QStringList{"B", "C", "A"}));
   }
 
+  // A list longer than the window: a drag that leaves the shown rows must not reach the rows
+  // scrolled out of sight beyond them.
+  void ADragOutOfTheVisibleRowsMovesOnlyWhatCanBeSeen() {
+    GuiHarness harness;
+    MainSession& session = harness.Start();
+    FileList& entries = session.form().file_list();
+    QStringList expected;
+    for (int i = 1; i <= 60; ++i) {
+      const QString path = QStringLiteral("/in/%1.json").arg(i, 2, 10, QLatin1Char('0'));
+      entries.AddEntry(ToText(path));
+      expected << path;
+    }
+    QTreeWidget* list = harness.List();
+    QWidget* viewport = list->viewport();
+    QVERIFY(list->visualItemRect(list->topLevelItem(59)).top() > viewport->height());
+    const int last_shown =
+        list->itemAt(QPoint(5, viewport->height() - 3)) != nullptr
+            ? list->indexOfTopLevelItem(list->itemAt(QPoint(5, viewport->height() - 3)))
+            : -1;
+    QVERIFY(last_shown > 0 && last_shown < 59);
+
+    const QPoint start = RowCentre(list, 1);
+    SendMouse(viewport, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    for (const QPoint outside : {QPoint(start.x(), viewport->height() + 40), QPoint(start.x(), -40),
+                                 QPoint(viewport->width() + 40, start.y())}) {
+      SendMouse(viewport, QEvent::MouseMove, outside, Qt::NoButton, Qt::LeftButton);
+    }
+    SendMouse(viewport, QEvent::MouseButtonRelease, QPoint(start.x(), viewport->height() + 40),
+              Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(harness.Rows(), expected);
+
+    // What shows highlighted is what Delete takes away.
+    QCOMPARE(entries.SelectedEntry(), std::optional<int>(2));
+    QList<QTreeWidgetItem*> highlighted = list->selectedItems();
+    QCOMPARE(highlighted.size(), 1);
+    QCOMPARE(list->indexOfTopLevelItem(highlighted[0]), 1);
+    QTest::keyClick(list, Qt::Key_Delete);
+    expected.removeAt(1);
+    QCOMPARE(harness.Rows(), expected);
+  }
+
+  void ReleasingTheHighlightedEntryOutsideEveryEntryKeepsItHighlighted() {
+    GuiHarness harness;
+    MainSession& session = harness.Start();
+    FileList& entries = session.form().file_list();
+    for (const char16_t* path : {u"/in/a.json", u"/in/b.json", u"/in/c.json"}) {
+      entries.AddEntry(path);
+    }
+    QTreeWidget* list = harness.List();
+    QWidget* viewport = list->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, RowCentre(list, 1));
+    const QPoint empty(RowCentre(list, 1).x(), viewport->height() - 3);
+    QVERIFY(list->itemAt(empty) == nullptr);
+
+    // Press on the highlighted row, release below the last one; then a press on empty space.
+    SendMouse(viewport, QEvent::MouseButtonPress, RowCentre(list, 1), Qt::LeftButton,
+              Qt::LeftButton);
+    SendMouse(viewport, QEvent::MouseButtonRelease, empty, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem*>{list->topLevelItem(1)});
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, empty);
+    QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem*>{list->topLevelItem(1)});
+    QCOMPARE(entries.SelectedEntry(), std::optional<int>(2));
+
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, empty);
+    QCOMPARE(harness.Rows(), (QStringList{"/in/a.json", "/in/c.json"}));
+    QVERIFY(list->selectedItems().isEmpty());
+    QCOMPARE(entries.SelectedEntry(), std::nullopt);
+  }
+
+  void TheWindowFitsOnItsScreenAndTabFollowsTheLayout() {
+    GuiHarness harness;
+    MainWindow& window = harness.Start().window();
+    const QRect screen = window.screen()->availableGeometry();
+    QVERIFY2(window.frameGeometry().width() <= screen.width() &&
+                 window.frameGeometry().height() <= screen.height(),
+             qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                            .arg(window.frameGeometry().width())
+                            .arg(window.frameGeometry().height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    harness.List()->setFocus();
+    QStringList order;
+    for (int i = 0; i < 16; ++i) {
+      order << QApplication::focusWidget()->objectName();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order,
+             (QStringList{"ListView1", "PushButton8", "PushButton9", "PushButton4", "PushButton5",
+                          "PushButton2", "PushButton7", "Option1", "Text1", "PushButton1",
+                          "Option2", "Text2", "Text3", "Combo1", "Check1", "ListView1"}));
+  }
+
+  void WithoutADesktopFolderResultsGoToTheHomeFolder() {
+    GuiHarness harness;
+    QVERIFY(QDir(harness.home.path()).rmdir(QStringLiteral("Desktop")));
+    harness.Start();
+    QCOMPARE(harness.Find<QLineEdit>("Text1")->text(), harness.home.path() + "/");
+  }
+
   void StartConvertingWritesEveryEntryAndEndsAtRest() {
     GuiHarness harness;
     MainSession& session = harness.Start();
@@ -313,6 +438,42 @@ class MainWindowTest : public QObject {
     QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
     QCOMPARE(session.window().Pointer(), WindowPointer::kDefault);
     QVERIFY(harness.messages.reports.empty());
+  }
+
+  void TheFormatDropDownIsStoredAndDisablesWhatTheFormatDoesNotUse() {
+    GuiHarness harness;
+    MainSession& session = harness.Start();
+    auto* combo = harness.Find<QComboBox>("Combo1");
+    QVERIFY(combo != nullptr);
+    QCOMPARE(combo->currentText(), QStringLiteral("classic"));
+    QCOMPARE(harness.Find<QGroupBox>("Frame6")->title(), QStringLiteral("XML format:"));
+
+    // The user's choice: keys on the focused drop-down raise its activated signal.
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_End);
+    QCOMPARE(combo->currentText(), QStringLiteral("xpath"));
+    QCOMPARE(harness.memory_settings.values[u"Format"], Text(u"xpath"));
+    QVERIFY(!harness.Find<QGroupBox>("Frame5")->isEnabled());
+    QVERIFY(!harness.Find<QGroupBox>("Frame4")->isEnabled());
+    QVERIFY(harness.Find<QCheckBox>("Check1")->isEnabled());
+
+    QTest::keyClick(combo, Qt::Key_Up);
+    QCOMPARE(harness.memory_settings.values[u"Format"], Text(u"elements"));
+    QVERIFY(harness.Find<QGroupBox>("Frame5")->isEnabled());
+
+    // An invalid tag for elements: a message naming the box, and no file touched.
+    QTemporaryDir files;
+    const QString input = GuiHarness::Write(files, "a.json", R"({"a":1})");
+    session.form().file_list().AddEntry(ToText(input));
+    QLineEdit* root = harness.Find<QLineEdit>("Text2");
+    root->selectAll();
+    QTest::keyClicks(root, QStringLiteral("1st"));
+    harness.Find<QRadioButton>("Option2")->click();
+    QTest::mouseClick(harness.Find<QPushButton>("PushButton7"), Qt::LeftButton);
+    QCOMPARE(
+        Texts(harness.messages.messages),
+        QStringList{"The text in \"XML root tag:\" is not a valid XML name. Please change it."});
+    QVERIFY(!QFile::exists(files.filePath("a.xml")));
   }
 
   void TheProgressBarShowsTheFileBeingConverted() {

@@ -1,8 +1,14 @@
 // The translations between the product's values and Qt's.
+#include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <cstdio>
+#include <fstream>
+#include <string>
 
+#include "filelist/file_list.h"
 #include "gui/file_list_widget.h"
 #include "gui/gui_test_registry.h"
 #include "gui/message_boxes.h"
@@ -10,6 +16,7 @@
 #include "gui/qt_file_dialog.h"
 #include "gui/qt_text.h"
 #include "gui/system_colours.h"
+#include "platform/native_name.h"
 
 namespace korvalen {
 
@@ -87,6 +94,38 @@ class QtHelpersTest : public QObject {
     QVERIFY(!OffersLocalFiles(&remote));
     QMimeData none;
     QVERIFY(!OffersLocalFiles(&none));
+  }
+
+  void NamesThatAreNotUtf8KeepTheirBytes() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray name = "caf\xE9\xFF.json";
+    const QByteArray native = QFile::encodeName(dir.path()) + '/' + name;
+    std::ofstream(native.toStdString()) << "{}";
+    struct RemoveAtEnd {  // QTemporaryDir cannot name it
+      std::string path;
+      ~RemoveAtEnd() { std::remove(path.c_str()); }
+    } remove_at_end{native.toStdString()};
+    const Text exact = TextFromNativeName(native.toStdString());
+    QVERIFY(std::ifstream(NativeNameFromText(exact)).good());
+
+    // A file manager's drop carries the bytes percent-encoded.
+    QMimeData drop;
+    drop.setData(QStringLiteral("text/uri-list"),
+                 "file://" + native.toPercentEncoding("/") + "\r\n");
+    QCOMPARE(LocalFilePaths(&drop), std::vector<Text>{exact});
+
+    // A dialog hands back what Qt decoded, with U+FFFD for each such byte.
+    const QString decoded = QFile::decodeName(native);
+    QVERIFY(decoded.contains(QChar(0xFFFD)));
+    QCOMPARE(PathFromQt(decoded), exact);
+
+    FileList list;
+    FileListWidget widget;
+    widget.Attach(list);
+    list.AddEntry(exact);
+    QCOMPARE(widget.topLevelItem(0)->text(0),
+             dir.path() + QStringLiteral(u"/caf\uFFFD\uFFFD.json"));
   }
 };
 

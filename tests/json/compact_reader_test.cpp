@@ -19,13 +19,13 @@ namespace {
 struct Step {
   bool value;
   std::u16string text;
-  std::int32_t position;
+  std::int64_t position;
   bool operator==(const Step&) const = default;
 };
 
 std::vector<Step> WalkWithTree(std::u16string_view text) {
   std::vector<Step> steps;
-  std::int32_t position = 1;
+  std::int64_t position = 1;
   for (;;) {
     const std::optional<JsonValue> value = ReadJson(text, position);
     steps.push_back({value.has_value(), value ? FormatJsonValue(*value) : u"", position});
@@ -38,7 +38,7 @@ std::vector<Step> WalkCompact(std::basic_string_view<CharT> text) {
   std::vector<Step> steps;
   BasicCompactJsonReader<CharT> reader;
   std::u16string out = u"left over";
-  std::int32_t position = 1;
+  std::int64_t position = 1;
   for (;;) {
     const CompactRead read = reader.Read(text, position, out);
     EXPECT_NE(read, CompactRead::kTooLarge);
@@ -220,11 +220,11 @@ TEST(CompactJsonReader, HandsOverSizeToTheTreePath) {
   // Too large even when the large part is a member taken back for its repeated key.
   for (const std::u16string text :
        {u"{\"k\":\"0123456789abcdefghij\"}", u"{\"k\":1 \"k\":\"0123456789abcdefghij\"}"}) {
-    std::int32_t position = 1;
+    std::int64_t position = 1;
     EXPECT_EQ(reader.Read(text, position, out), CompactRead::kTooLarge);
     EXPECT_EQ(position, 1);
   }
-  std::int32_t position = 1;
+  std::int64_t position = 1;
   EXPECT_EQ(reader.Read(u"{\"k\":\"short\"}", position, out), CompactRead::kValue);
   EXPECT_EQ(out, u"{\"k\":\"short\"}");
 }

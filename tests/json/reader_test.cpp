@@ -70,7 +70,7 @@ struct Call {
 // Calls ReadJson on one text and position until it returns nothing (at most `limit` calls).
 std::vector<Call> ReadAll(const std::u16string& text, int limit = 10) {
   std::vector<Call> calls;
-  std::int32_t position = 1;
+  std::int64_t position = 1;
   for (int i = 0; i < limit; ++i) {
     std::optional<JsonValue> value = ReadJson(text, position);
     calls.push_back({value ? Show(*value) : "nothing", Plain(GetReadErrors())});
@@ -283,18 +283,18 @@ TEST_P(ReadJsonDeepNesting, ClosedDocumentRoundTrips) {
   const Shape& shape = GetParam();
   const std::u16string text =
       Repeat(shape.open, Pieces()) + shape.middle + Repeat(shape.close, Pieces());
-  std::int32_t position = 1;
+  std::int64_t position = 1;
   std::optional<JsonValue> value = ReadJson(text, position);
   ASSERT_TRUE(value.has_value());
   EXPECT_TRUE(GetReadErrors().empty());
-  EXPECT_EQ(position, static_cast<std::int32_t>(text.size()) + 1);
+  EXPECT_EQ(position, static_cast<std::int64_t>(text.size()) + 1);
   EXPECT_TRUE(FormatJsonValue(*value) == text);
 }
 
 TEST_P(ReadJsonDeepNesting, UnclosedDocumentReportsEveryLevel) {
   const Shape& shape = GetParam();
   const std::u16string text = Repeat(shape.open, Pieces()) + shape.middle;
-  std::int32_t position = 1;
+  std::int64_t position = 1;
   std::optional<JsonValue> value = ReadJson(text, position);
   ASSERT_TRUE(value.has_value());
   const std::u16string errors = GetReadErrors();

@@ -87,6 +87,7 @@ TEST_F(PosixFileSystemTest, MissingPathsAreFileNotFoundOrPathNotFound) {
     EXPECT_EQ(ErrorNumberOf([&] { fs_.Attributes(c.path); }), c.number) << c.what;
     EXPECT_EQ(ErrorNumberOf([&] { fs_.ModificationTime(c.path); }), c.number) << c.what;
     EXPECT_FALSE(fs_.CanOpenForReading(c.path)) << c.what;
+    EXPECT_FALSE(fs_.CanOpenForAttributes(c.path)) << c.what;
     EXPECT_FALSE(fs_.Identity(c.path).has_value()) << c.what;
   }
   EXPECT_EQ(ErrorNumberOf([&] { fs_.List(dir_.Path("nope")); }), kPathNotFound);
@@ -98,13 +99,28 @@ TEST_F(PosixFileSystemTest, MissingPathsAreFileNotFoundOrPathNotFound) {
   }
 }
 
-TEST_F(PosixFileSystemTest, ListLeavesOutNamesThatAreNotUtf8) {
+TEST_F(PosixFileSystemTest, NamesThatAreNotUtf8AreListedAndReachedByteForByte) {
   dir_.WriteFile("good.json", "");
-  dir_.WriteFile("bad\xff.json", "");
-  ASSERT_TRUE(dir_.Exists("bad\xff.json"));
-  const std::vector<DirectoryEntry> entries = fs_.List(dir_.path());
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].name, u"good.json");
+  dir_.WriteFile("bad\xff\xc3.json", "abc");
+  ASSERT_TRUE(dir_.Exists("bad\xff\xc3.json"));
+  std::vector<DirectoryEntry> entries = fs_.List(dir_.path());
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  ASSERT_EQ(entries.size(), 2u);
+  const Text bad = u"bad\xDCFF\xDCC3.json";
+  EXPECT_EQ(entries[0].name, bad);
+  EXPECT_EQ(entries[1].name, u"good.json");
+
+  const Text path = dir_.path() + u"/" + bad;
+  EXPECT_EQ(fs_.Attributes(path) & kAttrArchive, kAttrArchive);
+  EXPECT_TRUE(fs_.CanOpenForReading(path));
+  EXPECT_TRUE(fs_.Identity(path).has_value());
+  char buffer[8];
+  EXPECT_EQ(fs_.OpenInput(path)->Read(buffer, sizeof buffer), 3u);
+  auto out = fs_.CreateOutput(dir_.path() + u"/out\xDCFF.xml");
+  out->Write("x");
+  out->Commit();
+  EXPECT_TRUE(dir_.Exists("out\xff.xml"));
 }
 
 TEST_F(PosixFileSystemTest, OnlyRegularFilesCanBeOpenedAndPipesNeverBlock) {
@@ -113,11 +129,13 @@ TEST_F(PosixFileSystemTest, OnlyRegularFilesCanBeOpenedAndPipesNeverBlock) {
   ASSERT_EQ(mkfifo(dir_.Native("pipe").c_str(), 0666), 0);
   ASSERT_EQ(symlink("a.json", dir_.Native("link").c_str()), 0);
 
-  EXPECT_TRUE(fs_.CanOpenForReading(dir_.Path("a.json")));
-  EXPECT_TRUE(fs_.CanOpenForReading(dir_.Path("link")));
-  EXPECT_FALSE(fs_.CanOpenForReading(dir_.Path("sub")));
-  EXPECT_FALSE(fs_.CanOpenForReading(dir_.Path("pipe")));
-  EXPECT_FALSE(fs_.CanOpenForReading(u"/dev/null"));
+  for (auto can_open : {&FileSystem::CanOpenForReading, &FileSystem::CanOpenForAttributes}) {
+    EXPECT_TRUE((fs_.*can_open)(dir_.Path("a.json")));
+    EXPECT_TRUE((fs_.*can_open)(dir_.Path("link")));
+    EXPECT_FALSE((fs_.*can_open)(dir_.Path("sub")));
+    EXPECT_FALSE((fs_.*can_open)(dir_.Path("pipe")));
+    EXPECT_FALSE((fs_.*can_open)(u"/dev/null"));
+  }
 
   // A pipe without a writer would hang a blocking open.
   EXPECT_EQ(ErrorNumberOf([&] { fs_.OpenInput(dir_.Path("pipe")); }), kFileNotFound);
@@ -146,7 +164,8 @@ TEST_F(PosixFileSystemTest, AnOpenTestLeavesNoDescriptorAndNeverHandsOverTheWron
   dir_.WriteFile("b.json", "xyz");
   const std::size_t before = OpenDescriptorCount();
   for (int i = 0; i < 50; ++i) ASSERT_TRUE(fs_.CanOpenForReading(dir_.Path("a.json")));
-  EXPECT_LE(OpenDescriptorCount(), before + 1);
+  ASSERT_TRUE(fs_.CanOpenForAttributes(dir_.Path("b.json")));
+  EXPECT_EQ(OpenDescriptorCount(), before);
 
   EXPECT_EQ(ReadAll(*fs_.OpenInput(dir_.Path("b.json"))), "xyz");
   EXPECT_EQ(ReadAll(*fs_.OpenInput(dir_.Path("a.json"))), "abc");
@@ -219,6 +238,72 @@ TEST_P(OutputTest, AbandonedOutputLeavesThePreviousTargetAndNoTemporary) {
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.xml"});
 }
 
+TEST_P(OutputTest, AReadOnlyTargetIsNeitherReplacedNorOpened) {
+  // The mode's owner write bit decides, though root could write the file anyway.
+  const Text target = dir_.WriteFile("out.xml", "protected");
+  ASSERT_EQ(chmod(dir_.Native("out.xml").c_str(), 0444), 0);
+  try {
+    Create(target);
+    ADD_FAILURE() << "a read-only target was opened";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.number, kPermissionDenied);
+    EXPECT_EQ(error.description, u"Permission denied: " + target + u" (the file is read-only)");
+  }
+  // Made read-only while its replacement was written: still kept.
+  const Text later = dir_.WriteFile("later.xml", "protected later");
+  std::unique_ptr<OutputFile> output = Create(later);
+  output->Write("new");
+  ASSERT_EQ(chmod(dir_.Native("later.xml").c_str(), 0400), 0);
+  EXPECT_EQ(ErrorNumberOf([&] { output->Commit(); }), kPermissionDenied);
+  output.reset();
+  EXPECT_EQ(dir_.ReadFile("out.xml"), "protected");
+  EXPECT_EQ(dir_.ReadFile("later.xml"), "protected later");
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"later.xml", "out.xml"}));
+}
+
+TEST_P(OutputTest, AReplacementKeepsThePermissionBitsAndOwnerOfTheFileItReplaces) {
+  for (const mode_t mode : {0600, 0640, 0755, 02750}) {
+    const Text target = dir_.WriteFile("out.xml", "old");
+    ASSERT_EQ(chown(dir_.Native("out.xml").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(dir_.Native("out.xml").c_str(), mode), 0);
+    std::unique_ptr<OutputFile> output = Create(target);
+    output->Write("new");
+    output->Commit();
+    struct stat info;
+    ASSERT_EQ(stat(dir_.Native("out.xml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(dir_.ReadFile("out.xml"), "new");
+  }
+}
+
+// What korvalen-cli does on SIGINT, SIGTERM and SIGHUP.
+extern "C" void RemoveTemporaryAndEnd(int signal_number) {
+  RemoveTemporaryInProgress();
+  _exit(128 + signal_number);
+}
+
+TEST_P(OutputTest, ASignalWhileWritingLeavesThePreviousTargetAndNoTemporary) {
+  const Text target = dir_.WriteFile("out.xml", "old");
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::signal(signal_number, RemoveTemporaryAndEnd);
+      std::unique_ptr<OutputFile> output = Create(target);
+      output->Write("half-written");
+      raise(signal_number);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal_number) << status;
+    EXPECT_EQ(dir_.ReadFile("out.xml"), "old");
+    EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.xml"});
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothTemporaryKinds, OutputTest,
                          ::testing::Values(TemporaryKind::kUnnamedWhenSupported,
                                            TemporaryKind::kNamed));
@@ -237,6 +322,41 @@ TEST_F(PosixFileSystemTest, AKilledWriterLeavesThePreviousTargetAndNothingElse) 
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
   EXPECT_EQ(dir_.ReadFile("out.xml"), "old");
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.xml"});
+}
+
+TEST_F(PosixFileSystemTest, LeftoversOfEndedProcessesOfThisHostAreRemovedAfterAnHour) {
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  // A process id that is surely gone: a child that has ended and been waited for.
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string ours = std::string(host) + "-" + std::to_string(gone);
+  const std::string stale = ".korvalen-" + ours + "-17-0.tmp";
+  const std::string kept[] = {
+      ".korvalen-" + ours + "-17-1.tmp",                             // less than an hour old
+      ".korvalen-other-host-" + std::to_string(gone) + "-17-2.tmp",  // another machine's
+      ".korvalen-" + std::string(host) + "-1-17-3.tmp",              // its process still runs
+      ".korvalen-" + ours + "-x-4.tmp",                              // not our naming
+      "user-file-" + ours + ".tmp",
+  };
+  const auto age = [&](const std::string& name, long seconds) {
+    const timespec when[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir_.Native(name).c_str(), when, 0), 0);
+  };
+  dir_.WriteFile(stale, "left");
+  age(stale, 3700);
+  for (const std::string& name : kept) {
+    dir_.WriteFile(name, "left");
+    age(name, name == kept[0] ? 3000 : 7200);
+  }
+  std::unique_ptr<OutputFile> output = fs_.CreateOutput(dir_.Path("out.xml"));
+  output->Commit();
+  std::vector<std::string> expected(std::begin(kept), std::end(kept));
+  expected.push_back("out.xml");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir_.Names(), expected);
 }
 
 TEST_F(PosixFileSystemTest, OutputFailsAtCreationForAFolderOrAMissingFolder) {

@@ -20,12 +20,14 @@ class FakeConversionView : public ConversionView {
   bool option1 = true;
   bool option2 = false;
   bool check1 = false;
+  XmlFormat format = XmlFormat::kClassic;
   // Runs inside ProcessPendingEvents: another handler, a click, or the window closing.
   std::function<void()> on_events;
 
   std::vector<std::string> log;
   std::vector<Text> messages;
   std::vector<Text> reports;
+  std::vector<FileOutcome> outcomes;
 
   int EntryCount() override { return static_cast<int>(entries.size()); }
   Text EntryText(int position) override { return entries.at(position - 1); }
@@ -35,6 +37,10 @@ class FakeConversionView : public ConversionView {
   Text Text2Text() override { return text2; }
   Text Text3Text() override { return text3; }
   bool Check1Ticked() override { return check1; }
+  XmlFormat FormatChoice() override { return format; }
+  void NoteReplacedCharacters(const Text& input_path, std::uint64_t count) override {
+    log.push_back("replaced " + Utf8FromText(input_path) + " " + std::to_string(count));
+  }
 
   void SetProgressValue(int percent) override {
     progress_value = percent;
@@ -57,6 +63,7 @@ class FakeConversionView : public ConversionView {
     pointer = new_pointer;
     log.push_back("pointer " + std::to_string(static_cast<int>(new_pointer)));
   }
+  void FileFinished(const FileOutcome& outcome) override { outcomes.push_back(outcome); }
   void ProcessPendingEvents() override {
     log.push_back("events");
     if (on_events) on_events();

@@ -24,6 +24,10 @@ class FakeFormView : public FormView {
   bool option1 = true;
   bool option2 = false;
   bool frame3_enabled = true;
+  Text combo1 = u"classic";
+  bool frame4_enabled = true;
+  bool frame5_enabled = true;
+  bool check1_enabled = true;
   Text caption = u"Korvalen";
   Text application_title = u"Korvalen";
   WindowPointer pointer = WindowPointer::kDefault;
@@ -78,6 +82,23 @@ class FakeFormView : public FormView {
     option2 = selected;
     if (selected) option1 = false;
     log.push_back(std::string("set Option2 ") + (selected ? "on" : "off"));
+  }
+  Text Combo1Text() override { return combo1; }
+  void SetCombo1Text(const Text& text) override {
+    if (text == u"classic" || text == u"elements" || text == u"xpath") combo1 = text;
+    log.push_back("set Combo1 " + Utf8FromText(text));
+  }
+  void SetFrame4Enabled(bool enabled) override {
+    frame4_enabled = enabled;
+    log.push_back(std::string("Frame4 ") + (enabled ? "on" : "off"));
+  }
+  void SetFrame5Enabled(bool enabled) override {
+    frame5_enabled = enabled;
+    log.push_back(std::string("Frame5 ") + (enabled ? "on" : "off"));
+  }
+  void SetCheck1Enabled(bool enabled) override {
+    check1_enabled = enabled;
+    log.push_back(std::string("Check1 ") + (enabled ? "on" : "off"));
   }
   void SetFrame3Enabled(bool enabled) override {
     frame3_enabled = enabled;

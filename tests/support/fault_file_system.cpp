@@ -26,6 +26,44 @@ class FaultFileSystem::FaultOutput : public OutputFile {
   std::unique_ptr<OutputFile> inner_;
 };
 
+class FaultFileSystem::FaultInput : public InputFile {
+ public:
+  FaultInput(std::unique_ptr<InputFile> inner, ReadFault fault)
+      : inner_(std::move(inner)), fault_(std::move(fault)) {}
+
+  std::size_t Read(char* buffer, std::size_t size) override {
+    if (fault_.error && read_ >= fault_.after_bytes) throw *fault_.error;
+    if (fault_.error) size = std::min(size, fault_.after_bytes - read_);
+    const std::size_t got = inner_->Read(buffer, size);
+    read_ += got;
+    if (got == 0) ended_ = true;
+    return got;
+  }
+  std::size_t SizeHint() const override { return inner_->SizeHint(); }
+  std::optional<FileStamp> Stamp() const override {
+    std::optional<FileStamp> stamp = inner_->Stamp();
+    if (stamp && fault_.change && ended_) {
+      stamp->size += 1;
+      stamp->modified_ns += 1000000000;
+    }
+    return stamp;
+  }
+
+ private:
+  std::unique_ptr<InputFile> inner_;
+  ReadFault fault_;
+  std::size_t read_ = 0;
+  bool ended_ = false;
+};
+
+void FaultFileSystem::FailReadAfter(Text path, std::size_t bytes, RuntimeError error) {
+  read_faults_.push_back({std::move(path), bytes, std::move(error), false});
+}
+
+void FaultFileSystem::ChangeWhileRead(Text path) {
+  read_faults_.push_back({std::move(path), 0, std::nullopt, true});
+}
+
 void FaultFileSystem::Fail(FsOperation operation, Text path, RuntimeError error) {
   faults_.push_back({operation, std::move(path), false, std::move(error)});
 }
@@ -78,6 +116,11 @@ bool FaultFileSystem::CanOpenForReading(const Text& path) {
   return inner_.CanOpenForReading(path);
 }
 
+bool FaultFileSystem::CanOpenForAttributes(const Text& path) {
+  if (Check(FsOperation::kCanOpenForAttributes, path) != nullptr) return false;
+  return inner_.CanOpenForAttributes(path);
+}
+
 std::int64_t FaultFileSystem::ModificationTime(const Text& path) {
   ThrowIfFaulty(FsOperation::kModificationTime, path);
   return inner_.ModificationTime(path);
@@ -90,7 +133,11 @@ std::optional<FileIdentity> FaultFileSystem::Identity(const Text& path) {
 
 std::unique_ptr<InputFile> FaultFileSystem::OpenInput(const Text& path) {
   ThrowIfFaulty(FsOperation::kOpenInput, path);
-  return inner_.OpenInput(path);
+  std::unique_ptr<InputFile> file = inner_.OpenInput(path);
+  for (const ReadFault& fault : read_faults_) {
+    if (fault.path == path) return std::make_unique<FaultInput>(std::move(file), fault);
+  }
+  return file;
 }
 
 std::unique_ptr<OutputFile> FaultFileSystem::CreateOutput(const Text& path) {

@@ -2,7 +2,9 @@
 // cannot produce on its own (root ignores permission bits, disks rarely fill up on demand).
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,7 +16,8 @@ namespace korvalen {
 enum class FsOperation {
   kAttributes,
   kList,
-  kCanOpenForReading,  // a fault makes it answer false
+  kCanOpenForReading,     // a fault makes it answer false
+  kCanOpenForAttributes,  // a fault makes it answer false
   kModificationTime,
   kIdentity,  // a fault makes it answer nullopt
   kOpenInput,
@@ -31,6 +34,11 @@ class FaultFileSystem : public FileSystem {
   void Fail(FsOperation operation, Text path, RuntimeError error);
   // `operation` on `prefix` or on any path that starts with it throws `error`.
   void FailUnder(FsOperation operation, Text prefix, RuntimeError error);
+  // Reads of the input `path` throw `error` once `bytes` of it have been read.
+  void FailReadAfter(Text path, std::size_t bytes, RuntimeError error);
+  // The input `path` looks changed (another size and time) once it has been read to its end,
+  // as a file that an editor saves while it is being read.
+  void ChangeWhileRead(Text path);
   // The `nth` Write (counted from 1 over every output of this file system) throws `error`.
   void FailNthWrite(int nth, RuntimeError error);
 
@@ -46,6 +54,7 @@ class FaultFileSystem : public FileSystem {
   int Attributes(const Text& path) override;
   std::vector<DirectoryEntry> List(const Text& folder) override;
   bool CanOpenForReading(const Text& path) override;
+  bool CanOpenForAttributes(const Text& path) override;
   std::int64_t ModificationTime(const Text& path) override;
   std::optional<FileIdentity> Identity(const Text& path) override;
   std::unique_ptr<InputFile> OpenInput(const Text& path) override;
@@ -53,6 +62,13 @@ class FaultFileSystem : public FileSystem {
 
  private:
   class FaultOutput;
+  class FaultInput;
+  struct ReadFault {
+    Text path;
+    std::size_t after_bytes;  // SIZE_MAX: no read fails
+    std::optional<RuntimeError> error;
+    bool change = false;
+  };
   struct Fault {
     FsOperation operation;
     Text path;
@@ -67,6 +83,7 @@ class FaultFileSystem : public FileSystem {
 
   FileSystem& inner_;
   std::vector<Fault> faults_;
+  std::vector<ReadFault> read_faults_;
   std::vector<Call> calls_;
   int fail_write_at_ = 0;
   RuntimeError write_error_{0, {}};

@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/native_name.h"
+
 #ifdef _WIN32
 #include <random>
 
@@ -86,7 +88,7 @@ TempDir::~TempDir() {
 }
 #endif
 
-Text TempDir::path() const { return TextFromUtf8Lossy(native_); }
+Text TempDir::path() const { return TextFromNativeName(native_); }
 
 std::string TempDir::Native(std::string_view relative) const {
 #ifdef _WIN32
@@ -98,14 +100,14 @@ std::string TempDir::Native(std::string_view relative) const {
 #endif
 }
 
-Text TempDir::Path(std::string_view relative) const { return TextFromUtf8Lossy(Native(relative)); }
+Text TempDir::Path(std::string_view relative) const { return TextFromNativeName(Native(relative)); }
 
 Text TempDir::WriteFile(std::string_view relative, std::string_view bytes) const {
   const std::string target = Native(relative);
   std::error_code error;
   fs::create_directories(PathOf(target).parent_path(), error);
   WriteBytes(target, bytes);
-  return TextFromUtf8Lossy(target);
+  return TextFromNativeName(target);
 }
 
 Text TempDir::MakeFolder(std::string_view relative) const {
@@ -113,7 +115,7 @@ Text TempDir::MakeFolder(std::string_view relative) const {
   std::error_code error;
   fs::create_directories(PathOf(target), error);
   EXPECT_FALSE(error) << "cannot create " << target << ": " << error.message();
-  return TextFromUtf8Lossy(target);
+  return TextFromNativeName(target);
 }
 
 std::string TempDir::ReadFile(std::string_view relative) const {

@@ -1,0 +1,92 @@
+// Where the standard XML writers put their bytes, with one buffer in front: the output file, a
+// string (tests) and a counter (size checks) are sinks, so one writer serves them all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace korvalen {
+
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void Write(std::string_view bytes) = 0;  // may throw RuntimeError
+};
+
+class StringSink final : public ByteSink {
+ public:
+  void Write(std::string_view bytes) override { bytes_.append(bytes); }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+class CountingSink final : public ByteSink {
+ public:
+  void Write(std::string_view bytes) override { count_ += bytes.size(); }
+  std::uint64_t count() const { return count_; }
+
+ private:
+  std::uint64_t count_ = 0;
+};
+
+class OutputFileSink final : public ByteSink {
+ public:
+  explicit OutputFileSink(OutputFile& file) : file_(file) {}
+  void Write(std::string_view bytes) override { file_.Write(bytes); }
+
+ private:
+  OutputFile& file_;
+};
+
+// Collects small writes into large blocks. Writers ask for room, fill it and commit what they
+// used, so a token costs no call and no check per byte.
+class BufferedWriter {
+ public:
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+  // Room never asks for more than this at once; longer texts go through Append.
+  static constexpr std::size_t kMostRoom = kBlockBytes / 4;
+
+  explicit BufferedWriter(ByteSink& sink, std::size_t block = kBlockBytes);
+
+  // At least `count` (at most kMostRoom) free bytes at the returned position.
+  char* Room(std::size_t count) {
+    if (static_cast<std::size_t>(limit_ - next_) < count) Flush();
+    return next_;
+  }
+  void Commit(char* end) { next_ = end; }
+
+  void Append(std::string_view bytes) {
+    if (static_cast<std::size_t>(limit_ - next_) >= bytes.size()) {
+      std::memcpy(next_, bytes.data(), bytes.size());
+      next_ += bytes.size();
+      return;
+    }
+    AppendLong(bytes);
+  }
+  void Put(char c) {
+    char* at = Room(1);
+    *at = c;
+    next_ = at + 1;
+  }
+
+  // Hands everything buffered to the sink.
+  void Flush();
+
+ private:
+  void AppendLong(std::string_view bytes);
+
+  ByteSink& sink_;
+  std::unique_ptr<char[]> block_;
+  char* next_;
+  char* limit_;
+};
+
+}  // namespace korvalen

@@ -1,0 +1,55 @@
+// The conversion run's path for the standard formats.
+#include <cmath>
+
+#include "convert/conversion_run.h"
+#include "convert/paths.h"
+#include "convert/xml_names.h"
+#include "platform/runtime_error.h"
+
+namespace korvalen {
+
+std::optional<TextView> InvalidTagMessage(XmlFormat format, const Text& root_tag,
+                                          const Text& array_tag) {
+  if (format != XmlFormat::kElements) return std::nullopt;
+  if (!IsNcName(Utf8FromText(root_tag))) return kInvalidRootTagMessage;
+  if (!IsNcName(Utf8FromText(array_tag))) return kInvalidArrayTagMessage;
+  return std::nullopt;
+}
+
+void Converter::ConvertStandardEntry(const Text& input_path, const Text& output_path,
+                                     const Text& root_tag, const Text& array_tag) {
+  StandardXmlOptions options;
+  options.format = format_;
+  options.root_tag = Utf8FromText(root_tag);
+  options.array_tag = Utf8FromText(array_tag);
+  options.tabs = view_.Check1Ticked();
+
+  StandardXmlResult result;
+  // Without a byte order mark a file is UTF-8 when all of it decodes as UTF-8, else
+  // Windows-1252: a string that is not UTF-8 sends the file through once more.
+  for (const InputCode code : {InputCode::kUtf8, InputCode::kWindows1252}) {
+    const std::unique_ptr<InputFile> input = fs_.OpenInput(input_path);
+    const std::unique_ptr<OutputFile> output = fs_.CreateOutput(output_path);
+    const double size = static_cast<double>(input->SizeHint());
+    int shown = -1;
+    const auto progress = [&](std::uint64_t bytes_read) {
+      view_.ProcessPendingEvents();
+      if (size <= 0) return;
+      const int percent =
+          static_cast<int>(std::nearbyint(std::min(1.0, bytes_read / size) * 100.0));
+      if (percent != shown) view_.SetProgressValue(shown = percent);
+    };
+    result = ConvertToStandardXml(*input, *output, options, code, progress);
+    const bool other_code = result.error &&
+                            result.error->kind == json::StrictErrorKind::kIllFormedUtf8 &&
+                            !result.byte_order_mark;
+    if (!other_code) break;
+  }
+  if (result.error) {
+    Raise(kInvalidArgument,
+          FileNameOf(input_path) + u": " + TextFromUtf8Lossy(result.error->Describe()));
+  }
+  if (result.replaced > 0) view_.NoteReplacedCharacters(input_path, result.replaced);
+}
+
+}  // namespace korvalen

@@ -1,0 +1,65 @@
+// The `elements` format: the root element named by the root tag, an object member as an
+// element named by its key, an array item as an element named by the array tag, scalars as
+// text (numbers as written), null as an empty element.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/byte_sink.h"
+#include "convert/standard_layout.h"
+#include "convert/standard_xml.h"
+#include "json/byte_source.h"
+
+namespace korvalen {
+
+class ElementsWriter {
+ public:
+  ElementsWriter(BufferedWriter& out, const StandardXmlOptions& options);
+
+  void StartObject() { OpenContainer(kInObject); }
+  void StartArray() { OpenContainer(kInArray); }
+  void EndObject() { CloseContainer(); }
+  void EndArray() { CloseContainer(); }
+  void Key(std::string_view body, bool special);
+  void String(std::string_view body, bool special);
+  void Number(std::string_view text);
+  void True() { Leaf("true"); }
+  void False() { Leaf("false"); }
+  void Null();
+
+  // Characters XML does not allow, written as U+FFFD.
+  std::uint64_t replaced() const { return replaced_; }
+
+ private:
+  enum Parent : std::uint8_t { kInObject, kInArray };
+  // The name of the value that begins now: the root tag, the pending key or the array tag.
+  std::string_view ValueName() const;
+  void StartTag();
+  void EndTag(std::string_view name);
+  void OpenContainer(Parent kind);
+  void CloseContainer();
+  void Leaf(std::string_view text);
+  void WriteText(std::string_view body);
+
+  BufferedWriter& out_;
+  StandardLayout layout_;
+  const std::string root_tag_;
+  const std::string array_tag_;
+  std::vector<Parent> parents_;
+  // The names of the open object members, end to end; an array item's name is the array tag.
+  std::string member_names_;
+  std::vector<std::size_t> member_name_starts_;
+  std::string key_name_;
+  std::uint64_t replaced_ = 0;
+};
+
+// The whole `elements` document for one input: declaration, root element, content.
+StandardXmlResult WriteElementsXml(json::ByteSource& input, BufferedWriter& out,
+                                   const StandardXmlOptions& options,
+                                   const std::function<void(std::uint64_t)>& progress);
+
+}  // namespace korvalen

@@ -1,0 +1,34 @@
+// An input file's bytes as the strict reader wants them: UTF-8 without a byte order mark.
+// Other encodings are transcoded here, so the reader and the writers know UTF-8 only.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "convert/standard_xml.h"
+#include "json/byte_source.h"
+#include "platform/file_system.h"
+
+namespace korvalen {
+
+class InputBytes final : public json::ByteSource {
+ public:
+  InputBytes(InputFile& file, InputCode code) : file_(file), code_(code) {}
+  std::size_t Read(char* buffer, std::size_t size) override;
+  bool byte_order_mark() const { return byte_order_mark_; }
+
+ private:
+  std::size_t ReadUtf8(char* buffer, std::size_t size);
+  std::size_t ReadWindows1252(char* buffer, std::size_t size);
+
+  InputFile& file_;
+  const InputCode code_;
+  bool started_ = false;
+  bool byte_order_mark_ = false;
+  std::string pending_;  // bytes read ahead while looking for the byte order mark
+  std::string raw_;      // a block of Windows-1252 bytes
+  std::string carry_;    // its UTF-8 form, handed out from carried_ on
+  std::size_t carried_ = 0;
+};
+
+}  // namespace korvalen

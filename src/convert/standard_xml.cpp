@@ -1,0 +1,51 @@
+#include "convert/standard_xml.h"
+
+#include "convert/elements_writer.h"
+#include "convert/input_bytes.h"
+#include "convert/xpath_writer.h"
+
+namespace korvalen {
+
+std::optional<XmlFormat> XmlFormatNamed(std::u16string_view name) {
+  for (const XmlFormat format : {XmlFormat::kClassic, XmlFormat::kElements, XmlFormat::kXpath}) {
+    if (XmlFormatName(format) == name) return format;
+  }
+  return std::nullopt;
+}
+
+TextView XmlFormatName(XmlFormat format) {
+  switch (format) {
+    case XmlFormat::kElements:
+      return u"elements";
+    case XmlFormat::kXpath:
+      return u"xpath";
+    case XmlFormat::kClassic:
+      break;
+  }
+  return u"classic";
+}
+
+StandardXmlResult WriteStandardXml(json::ByteSource& input, ByteSink& output,
+                                   const StandardXmlOptions& options,
+                                   const std::function<void(std::uint64_t)>& progress) {
+  BufferedWriter out(output);
+  const StandardXmlResult result = options.format == XmlFormat::kXpath
+                                       ? WriteXpathXml(input, out, options, progress)
+                                       : WriteElementsXml(input, out, options, progress);
+  // What an invalid input left is of no use to anyone: it is never written out.
+  if (!result.error) out.Flush();
+  return result;
+}
+
+StandardXmlResult ConvertToStandardXml(InputFile& input, OutputFile& output,
+                                       const StandardXmlOptions& options, InputCode code,
+                                       const std::function<void(std::uint64_t)>& progress) {
+  InputBytes bytes(input, code);
+  OutputFileSink sink(output);
+  StandardXmlResult result = WriteStandardXml(bytes, sink, options, progress);
+  result.byte_order_mark = bytes.byte_order_mark();
+  if (!result.error) output.Commit();
+  return result;
+}
+
+}  // namespace korvalen

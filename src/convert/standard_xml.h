@@ -1,0 +1,59 @@
+// The standard XML formats beside the classic one: `elements` (XML that reads like the JSON)
+// and `xpath` (the W3C XML representation of JSON that fn:json-to-xml gives with escape set
+// to true). Both read the input with the strict reader in one pass, with bounded memory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "convert/byte_sink.h"
+#include "json/byte_source.h"
+#include "json/strict_error.h"
+#include "platform/file_system.h"
+#include "platform/text.h"
+
+namespace korvalen {
+
+enum class XmlFormat { kClassic, kElements, kXpath };
+
+// "classic", "elements", "xpath": the command line's and the stored setting's values.
+std::optional<XmlFormat> XmlFormatNamed(std::u16string_view name);
+TextView XmlFormatName(XmlFormat format);
+
+// Which of the output options a format uses.
+inline bool UsesTags(XmlFormat format) { return format != XmlFormat::kXpath; }
+inline bool UsesTabs(XmlFormat) { return true; }
+
+// How the input's bytes reach the reader as UTF-8. A UTF-8 byte order mark is skipped in
+// either case.
+enum class InputCode { kUtf8, kWindows1252 };
+
+struct StandardXmlOptions {
+  XmlFormat format = XmlFormat::kElements;  // kElements or kXpath
+  std::string root_tag = "XML";             // UTF-8; elements only, a valid NCName
+  std::string array_tag = "row";
+  bool tabs = true;
+};
+
+struct StandardXmlResult {
+  std::optional<json::StrictError> error;  // the input is not JSON: nothing may be published
+  std::uint64_t replaced = 0;    // characters XML does not allow, written as U+FFFD (elements)
+  bool byte_order_mark = false;  // the input began with a UTF-8 byte order mark
+};
+
+// Converts UTF-8 JSON bytes (no byte order mark) to XML in `output`. `progress`, when set,
+// hears the number of input bytes read after each block.
+StandardXmlResult WriteStandardXml(json::ByteSource& input, ByteSink& output,
+                                   const StandardXmlOptions& options,
+                                   const std::function<void(std::uint64_t)>& progress = {});
+
+// Converts one input file's bytes to one output file and commits the output only when the
+// input was valid JSON; an invalid input leaves the output uncommitted (and so unpublished).
+StandardXmlResult ConvertToStandardXml(InputFile& input, OutputFile& output,
+                                       const StandardXmlOptions& options, InputCode code,
+                                       const std::function<void(std::uint64_t)>& progress = {});
+
+}  // namespace korvalen

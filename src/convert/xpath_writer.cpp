@@ -1,0 +1,223 @@
+#include "convert/xpath_writer.h"
+
+#include <cstring>
+
+#include "json/char_class.h"
+#include "json/strict_reader.h"
+#include "json/utf8.h"
+
+namespace korvalen {
+namespace {
+
+constexpr std::string_view kNamespace = " xmlns=\"http://www.w3.org/2005/xpath-functions\"";
+
+// Characters written as JSON escapes: controls, C1 controls, what XML forbids, the backslash.
+bool IsEscaped(const json::BodyCharacter& c) {
+  const std::uint32_t p = c.code_point;
+  return c.lone_surrogate || p < 0x20 || (p >= 0x7F && p <= 0x9F) || p == '\\' ||
+         !json::IsXmlCharacter(p);
+}
+
+void WriteEscape(BufferedWriter& out, std::uint32_t c) {
+  switch (c) {
+    case 0x8:
+      out.Append("\\b");
+      return;
+    case 0x9:
+      out.Append("\\t");
+      return;
+    case 0xA:
+      out.Append("\\n");
+      return;
+    case 0xC:
+      out.Append("\\f");
+      return;
+    case 0xD:
+      out.Append("\\r");
+      return;
+    case '\\':
+      out.Append("\\\\");
+      return;
+    default:
+      break;
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  char* at = out.Room(6);
+  at[0] = '\\';
+  at[1] = 'u';
+  at[2] = kHex[(c >> 12) & 0xF];
+  at[3] = kHex[(c >> 8) & 0xF];
+  at[4] = kHex[(c >> 4) & 0xF];
+  at[5] = kHex[c & 0xF];
+  out.Commit(at + 6);
+}
+
+// The character a raw multi-byte sequence starting with 0xC2 or 0xEF stands for, when the
+// format escapes it (a C1 control, U+FFFE, U+FFFF); 0 otherwise.
+std::uint32_t EscapedRawCharacter(std::string_view body) {
+  const auto lead = static_cast<unsigned char>(body[0]);
+  const auto second = static_cast<unsigned char>(body[1]);
+  if (lead == 0xC2) return second <= 0x9F ? second : 0;
+  if (lead == 0xEF && second == 0xBF) {
+    const auto third = static_cast<unsigned char>(body[2]);
+    if (third >= 0xBE) return 0xFFC0u | (third & 0x3Fu);
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool NeedsJsonEscape(std::string_view body) {
+  while (!body.empty()) {
+    const std::size_t run =
+        json::PlainRun(body.data(), body.data() + body.size(), json::kClassXpathPlain);
+    body.remove_prefix(run);
+    if (body.empty()) return false;
+    const auto lead = static_cast<unsigned char>(body[0]);
+    if (lead == 0x7F) return true;
+    if (lead == '\\') {
+      const json::BodyCharacter c = json::NextBodyCharacter(body);
+      if (IsEscaped(c)) return true;
+      body.remove_prefix(c.length);
+    } else if (lead == 0xC2 || lead == 0xEF) {
+      if (EscapedRawCharacter(body) != 0) return true;
+      body.remove_prefix(lead == 0xC2 ? 2 : 3);
+    } else {
+      body.remove_prefix(1);  // & < >
+    }
+  }
+  return false;
+}
+
+XpathWriter::XpathWriter(BufferedWriter& out, bool tabs) : out_(out), layout_(out, tabs) {}
+
+bool XpathWriter::WriteText(std::string_view body, bool attribute) {
+  bool escaped = false;
+  while (!body.empty()) {
+    const std::size_t run =
+        json::PlainRun(body.data(), body.data() + body.size(), json::kClassXpathPlain);
+    if (run > 0) {
+      out_.Append(body.substr(0, run));
+      body.remove_prefix(run);
+      if (body.empty()) break;
+    }
+    const auto lead = static_cast<unsigned char>(body[0]);
+    std::uint32_t c;
+    if (lead == '\\') {
+      const json::BodyCharacter decoded = json::NextBodyCharacter(body);
+      body.remove_prefix(decoded.length);
+      if (IsEscaped(decoded)) {
+        WriteEscape(out_, decoded.code_point);
+        escaped = true;
+        continue;
+      }
+      c = decoded.code_point;
+    } else if (lead == 0x7F) {
+      WriteEscape(out_, 0x7F);
+      escaped = true;
+      body.remove_prefix(1);
+      continue;
+    } else if (lead == 0xC2 || lead == 0xEF) {
+      const std::size_t length = lead == 0xC2 ? 2 : 3;
+      if (const std::uint32_t special = EscapedRawCharacter(body)) {
+        WriteEscape(out_, special);
+        escaped = true;
+      } else {
+        out_.Append(body.substr(0, length));
+      }
+      body.remove_prefix(length);
+      continue;
+    } else {
+      c = lead;
+      body.remove_prefix(1);
+    }
+    switch (c) {
+      case '&':
+        out_.Append("&amp;");
+        break;
+      case '<':
+        out_.Append("&lt;");
+        break;
+      case '>':
+        out_.Append("&gt;");
+        break;
+      case '"':
+        if (attribute) {
+          out_.Append("&quot;");
+          break;
+        }
+        [[fallthrough]];
+      default: {
+        char* at = out_.Room(4);
+        out_.Commit(at + json::EncodeUtf8(c, at));
+      }
+    }
+  }
+  return escaped;
+}
+
+void XpathWriter::BeginStartTag(std::string_view element) {
+  layout_.BeforeStartTag();
+  out_.Put('<');
+  out_.Append(element);
+  if (outermost_) {
+    out_.Append(kNamespace);
+    outermost_ = false;
+  }
+  if (!open_.empty() && open_.back() == kMap) {
+    out_.Append(" key=\"");
+    const bool escaped = WriteText(key_, true);
+    out_.Put('"');
+    if (escaped) out_.Append(" escaped-key=\"true\"");
+  }
+}
+
+void XpathWriter::OpenContainer(Kind kind) {
+  BeginStartTag(kind == kMap ? "map" : "array");
+  out_.Put('>');
+  layout_.Opened();
+  open_.push_back(kind);
+}
+
+void XpathWriter::CloseContainer() {
+  const Kind kind = open_.back();
+  open_.pop_back();
+  layout_.BeforeEndTag();
+  out_.Append(kind == kMap ? "</map>" : "</array>");
+}
+
+void XpathWriter::Leaf(std::string_view element, std::string_view text) {
+  BeginStartTag(element);
+  out_.Put('>');
+  out_.Append(text);
+  out_.Append("</");
+  out_.Append(element);
+  out_.Put('>');
+}
+
+void XpathWriter::Null() {
+  BeginStartTag("null");
+  out_.Append("/>");
+}
+
+void XpathWriter::String(std::string_view body, bool special) {
+  BeginStartTag("string");
+  out_.Append(special && NeedsJsonEscape(body) ? " escaped=\"true\">" : ">");
+  WriteText(body, false);
+  out_.Append("</string>");
+}
+
+StandardXmlResult WriteXpathXml(json::ByteSource& input, BufferedWriter& out,
+                                const StandardXmlOptions& options,
+                                const std::function<void(std::uint64_t)>& progress) {
+  out.Append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  XpathWriter writer(out, options.tabs);
+  json::StrictReader<XpathWriter> reader(input, writer);
+  if (progress) reader.SetProgress(progress);
+  StandardXmlResult result;
+  result.error = reader.Parse();
+  out.Put('\n');
+  return result;
+}
+
+}  // namespace korvalen

@@ -1,0 +1,52 @@
+#include "convert/output_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace korvalen {
+namespace {
+
+std::string Utf8Output(const std::vector<Text>& writes) {
+  TempDir dir;
+  OutputTextStream out(TextEncoding::kUtf16Le);
+  out.Create(PosixFileSystem(), dir.Path("out.xml"));
+  for (const Text& text : writes) out.Write(text);
+  out.Close();
+  return dir.ReadFile("out.xml");
+}
+
+TEST(OutputTextStream, WritesUtf8JoiningPairsAcrossWritesAndReplacingUnpairedSurrogates) {
+  EXPECT_EQ(Utf8Output({u"a\xD83D",
+                        u"\xDE00"
+                        u"b\u00E9",
+                        u"\xD800", u"x\xDC00", u"\xDBFF"}),
+            "a\xF0\x9F\x98\x80"
+            "b\xC3\xA9"
+            "\xEF\xBF\xBD"
+            "x\xEF\xBF\xBD"
+            "\xEF\xBF\xBD");
+
+  // Past the stream's block and its pieces of non-ASCII text, a pair cut anywhere stays whole.
+  Text long_text;
+  std::string expected;
+  for (int i = 0; i < 300000; ++i) {
+    long_text += i % 7 == 0 ? Text(u"\U0001F600") : i % 3 == 0 ? Text(u"z") : Text(u"\u20AC");
+    expected += i % 7 == 0 ? "\xF0\x9F\x98\x80" : i % 3 == 0 ? "z" : "\xE2\x82\xAC";
+  }
+  EXPECT_EQ(Utf8Output({long_text.substr(0, 4097), long_text.substr(4097)}), expected);
+}
+
+TEST(OutputTextStream, WindowsInputKeepsWindows1252Output) {
+  TempDir dir;
+  OutputTextStream out;
+  out.Create(PosixFileSystem(), dir.Path("out.xml"));
+  out.WriteLine(u"caf\u00E9 \u20AC \u4E2D \xD800");
+  out.Close();
+  EXPECT_EQ(dir.ReadFile("out.xml"), "caf\xE9 \x80 ? ?\r\n");
+}
+
+}  // namespace
+}  // namespace korvalen
