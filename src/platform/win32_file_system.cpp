@@ -2,6 +2,7 @@
 // the system's own UTF-16, so every name the file system allows is reached.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <string>
@@ -19,6 +20,9 @@ constexpr DWORD kKnownAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDD
                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY |
                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT;
 constexpr std::size_t kLongestName = 255;
+// What a replaced result takes over from the file it replaces.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 Text Described(int number, const Text& path) { return StandardDescription(number) + u": " + path; }
 
@@ -84,6 +88,23 @@ std::size_t LastNameLength(const std::wstring& native) {
 
 int Known(DWORD attributes) { return static_cast<int>(attributes & kKnownAttributes); }
 
+// File times count 100-nanosecond steps from 1601-01-01.
+constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+
+std::uint64_t TicksOf(const FILETIME& time) {
+  return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+}
+
+[[noreturn]] void RaiseReadOnly(const Text& path) {
+  Raise(kPermissionDenied, Described(kPermissionDenied, path) + u" (the file is read-only)");
+}
+
+bool IsReadOnlyFile(const std::wstring& native) {
+  const DWORD attributes = GetFileAttributesW(native.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 class Handle {
  public:
   Handle() = default;
@@ -130,6 +151,14 @@ class Win32InputFile final : public InputFile {
     return got;
   }
   std::size_t SizeHint() const override { return size_hint_; }
+  std::optional<FileStamp> Stamp() const override {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle_.Get(), &info)) return std::nullopt;
+    const std::int64_t size =
+        static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+    const std::int64_t ticks = static_cast<std::int64_t>(TicksOf(info.ftLastWriteTime));
+    return FileStamp{size, (ticks - kSecondsFrom1601To1970 * 10000000) * 100};
+  }
 
  private:
   Handle handle_;
@@ -137,12 +166,38 @@ class Win32InputFile final : public InputFile {
   std::size_t size_hint_;
 };
 
+const std::wstring& HostName() {
+  static const std::wstring name = [] {
+    wchar_t buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (!GetComputerNameW(buffer, &size) || size == 0) return std::wstring(L"host");
+    return std::wstring(buffer, size);
+  }();
+  return name;
+}
+
+// ".korvalen-HOST-PID-SALT-COUNT.tmp": host and process tell whose leftover it is.
 std::wstring UniqueTemporaryName() {
   static std::atomic<unsigned> counter{0};
   static const unsigned salt = std::random_device{}();
-  return L".korvalen-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(salt) +
-         L"-" + std::to_wstring(counter.fetch_add(1)) + L".tmp";
+  return L".korvalen-" + HostName() + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+         std::to_wstring(salt) + L"-" + std::to_wstring(counter.fetch_add(1)) + L".tmp";
 }
+
+// The temporary file in progress, for the console's interrupt handler (another thread) to
+// remove; written only while unset.
+wchar_t temporary_in_progress[32768];
+std::atomic<bool> temporary_in_progress_set{false};
+
+void RememberTemporary(const std::wstring& name) {
+  temporary_in_progress_set = false;
+  const std::size_t length = std::min<std::size_t>(name.size(), 32767);
+  std::copy_n(name.data(), length, temporary_in_progress);
+  temporary_in_progress[length] = L'\0';
+  temporary_in_progress_set = true;
+}
+
+void ForgetTemporary() { temporary_in_progress_set = false; }
 
 // Writes a temporary file beside the target; Commit puts it in the target's place in one step,
 // so the target is never seen half-written and a failed run leaves the previous result.
@@ -156,6 +211,7 @@ class Win32OutputFile final : public OutputFile {
   ~Win32OutputFile() override {
     handle_.Reset();
     if (!committed_) DeleteFileW(temporary_.c_str());
+    ForgetTemporary();
   }
   Win32OutputFile(const Win32OutputFile&) = delete;
   Win32OutputFile& operator=(const Win32OutputFile&) = delete;
@@ -175,6 +231,14 @@ class Win32OutputFile final : public OutputFile {
   void Commit() override {
     if (committed_) Raise(kDeviceIoError, Described(kDeviceIoError, path_) + u" (already closed)");
     if (!CloseHandle(handle_.Release())) RaiseWriteFailure(GetLastError(), path_);
+    // A target made read-only while we wrote is protected again; the other attributes of the
+    // file it replaces pass to the result (not every ReplaceFileW carries them over).
+    const DWORD earlier = GetFileAttributesW(target_.c_str());
+    if (earlier != INVALID_FILE_ATTRIBUTES && (earlier & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      if ((earlier & FILE_ATTRIBUTE_READONLY) != 0) RaiseReadOnly(path_);
+      const DWORD kept = earlier & kKeptAttributes;
+      SetFileAttributesW(temporary_.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
+    }
     // Replacing keeps the target's own attributes and security, as overwriting it in place
     // would; a target that does not exist (any more) is created by the move.
     bool done = ReplaceFileW(target_.c_str(), temporary_.c_str(), nullptr,
@@ -189,6 +253,7 @@ class Win32OutputFile final : public OutputFile {
       if (!done) RaiseCommitFailure(GetLastError());
     }
     committed_ = true;
+    ForgetTemporary();
   }
 
  private:
@@ -253,15 +318,21 @@ class Win32FileSystemImpl final : public FileSystem {
     return true;
   }
 
+  bool CanOpenForAttributes(const Text& path) override {
+    if (path.empty() || path.find(u'\0') != Text::npos) return false;
+    // No access rights: opens whatever this user may not read, and never a folder.
+    Handle handle(CreateFileW(ExtendedPath(path).c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr));
+    return handle.Valid() && GetFileType(handle.Get()) == FILE_TYPE_DISK;
+  }
+
   std::int64_t ModificationTime(const Text& path) override {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExW(NativeOf(path).c_str(), GetFileExInfoStandard, &data)) {
       RaiseLookupFailure(GetLastError(), path);
     }
-    const std::uint64_t ticks = (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
-                                data.ftLastWriteTime.dwLowDateTime;
-    // File times count 100-nanosecond steps from 1601-01-01.
-    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+    const std::uint64_t ticks = TicksOf(data.ftLastWriteTime);
     return static_cast<std::int64_t>(ticks / 10000000) - kSecondsFrom1601To1970;
   }
 
@@ -306,6 +377,7 @@ class Win32FileSystemImpl final : public FileSystem {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       Raise(kPermissionDenied, Described(kPermissionDenied, path) + u" (it is a folder)");
     }
+    if (IsReadOnlyFile(native)) RaiseReadOnly(path);
     // The temporary name never carries the target's, so a name too long is refused here.
     if (LastNameLength(native) > kLongestName) {
       RaiseWithReason(kPathNotFound, path, ERROR_FILENAME_EXCED_RANGE);
@@ -315,9 +387,12 @@ class Win32FileSystemImpl final : public FileSystem {
       std::wstring temporary = folder;
       if (!IsSeparator(temporary.back()) && temporary.back() != L':') temporary += L'\\';
       temporary += UniqueTemporaryName();
-      Handle handle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+      // Shared for deletion only, so that the interrupt handler can remove it while open.
+      Handle handle(CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                                nullptr));
       if (handle.Valid()) {
+        RememberTemporary(temporary);
         return std::make_unique<Win32OutputFile>(std::move(handle), std::move(temporary), native,
                                                  path);
       }
@@ -364,6 +439,10 @@ class Win32FileSystemImpl final : public FileSystem {
 FileSystem& NativeFileSystem() {
   static Win32FileSystemImpl file_system;
   return file_system;
+}
+
+void RemoveTemporaryInProgress() noexcept {
+  if (temporary_in_progress_set) DeleteFileW(temporary_in_progress);
 }
 
 }  // namespace korvalen

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/desktop_folder.h"
 #include "platform/file_system.h"
@@ -122,14 +124,70 @@ TEST_F(Win32FileSystemTest, OutputReplacesItsTargetOnlyWhenCommitted) {
 TEST_F(Win32FileSystemTest, ReadOnlyTargetAndFolderAreNotReplaced) {
   const Text target = dir_.WriteFile("locked.xml", "kept");
   SetAttributes(target, FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(RaisedNumber([&] { fs_.CreateOutput(target); }), kPermissionDenied);
+  SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
+
+  // Made read-only while the output was written: protected again at the commit.
   std::unique_ptr<OutputFile> output = fs_.CreateOutput(target);
   output->Write("lost");
+  SetAttributes(target, FILE_ATTRIBUTE_READONLY);
   EXPECT_EQ(RaisedNumber([&] { output->Commit(); }), kPermissionDenied);
   output.reset();
   SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(dir_.ReadFile("locked.xml"), "kept");
   EXPECT_EQ(RaisedNumber([&] { fs_.CreateOutput(dir_.MakeFolder("dir.xml")); }), kPermissionDenied);
   EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"dir.xml", "locked.xml"}));
+}
+
+TEST_F(Win32FileSystemTest, ReplacedTargetKeepsItsAttributes) {
+  const Text target = dir_.WriteFile("shown.xml", "old");
+  SetAttributes(target, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  std::unique_ptr<OutputFile> output = fs_.CreateOutput(target);
+  output->Write("new");
+  output->Commit();
+  EXPECT_EQ(dir_.ReadFile("shown.xml"), "new");
+  EXPECT_EQ(fs_.Attributes(target) & kAttrHidden, kAttrHidden);
+}
+
+TEST_F(Win32FileSystemTest, TemporaryNamesTellHostAndProcessAndGoOnInterrupt) {
+  const Text target = dir_.Path("out.xml");
+  std::unique_ptr<OutputFile> output = fs_.CreateOutput(target);
+  output->Write("partial");
+  const std::vector<std::string> names = dir_.Names();
+  ASSERT_EQ(names.size(), 1u);
+  wchar_t host[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  ASSERT_TRUE(GetComputerNameW(host, &size));
+  const std::string expected_start = ".korvalen-" + Utf8FromText(TextOf(std::wstring(host, size))) +
+                                     "-" + std::to_string(GetCurrentProcessId()) + "-";
+  EXPECT_EQ(names[0].rfind(expected_start, 0), 0u) << names[0];
+
+  RemoveTemporaryInProgress();  // what the Ctrl+C handler does, with the file still open
+  output.reset();
+  EXPECT_TRUE(dir_.Names().empty());
+  RemoveTemporaryInProgress();  // nothing in progress: nothing happens
+}
+
+TEST_F(Win32FileSystemTest, StampAndOpeningForAttributes) {
+  const Text path = dir_.WriteFile("in.json", "{\"a\":1}");
+  FILETIME written{};
+  written.dwLowDateTime = 0x12345678;  // in 2021, counted in 100 ns steps from 1601
+  written.dwHighDateTime = 0x01D70000;
+  {
+    HANDLE handle = CreateFileW(WideOf(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(SetFileTime(handle, nullptr, nullptr, &written));
+    CloseHandle(handle);
+  }
+  const std::int64_t ticks = static_cast<std::int64_t>(
+      (std::uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime);
+  const std::unique_ptr<InputFile> input = fs_.OpenInput(path);
+  EXPECT_EQ(input->Stamp(), (FileStamp{7, (ticks - 116444736000000000) * 100}));
+
+  EXPECT_TRUE(fs_.CanOpenForAttributes(path));
+  EXPECT_FALSE(fs_.CanOpenForAttributes(dir_.path()));
+  EXPECT_FALSE(fs_.CanOpenForAttributes(dir_.Path("missing.json")));
 }
 
 TEST_F(Win32FileSystemTest, IdentityIsTheSameForEveryPathToAFile) {
