@@ -253,15 +253,15 @@ TEST_F(DesktopFolderTest, WithoutAHomeItCannotBeNamed) {
 TEST_F(DesktopFolderTest, ResultsGoToTheHomeFolderWhenThereIsNoDesktopFolder) {
   TempDir home;
   environment_ = {{"HOME", home.native() + "/"}};  // a closing separator is not doubled
-  EXPECT_EQ(GetDefaultOutputFolder(Lookup(), PosixFileSystem()), home.path() + u"/");
+  EXPECT_EQ(GetDefaultOutputFolder(Lookup(), NativeFileSystem()), home.path() + u"/");
   environment_ = {{"HOME", home.native()}};
   home.MakeFolder("Desktop");
-  EXPECT_EQ(GetDefaultOutputFolder(Lookup(), PosixFileSystem()), home.path() + u"/Desktop/");
+  EXPECT_EQ(GetDefaultOutputFolder(Lookup(), NativeFileSystem()), home.path() + u"/Desktop/");
   // With neither folder there, the desktop is named all the same.
   environment_ = {{"HOME", home.native() + "/gone"}};
-  EXPECT_EQ(GetDefaultOutputFolder(Lookup(), PosixFileSystem()), home.path() + u"/gone/Desktop/");
+  EXPECT_EQ(GetDefaultOutputFolder(Lookup(), NativeFileSystem()), home.path() + u"/gone/Desktop/");
   environment_.clear();
-  EXPECT_EQ(ErrorNumberOf([&] { GetDefaultOutputFolder(Lookup(), PosixFileSystem()); }),
+  EXPECT_EQ(ErrorNumberOf([&] { GetDefaultOutputFolder(Lookup(), NativeFileSystem()); }),
             kInvalidArgument);
 }
 

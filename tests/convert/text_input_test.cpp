@@ -74,15 +74,15 @@ TEST_F(TextInputTest, UnicodeInputIsDecodedAndCutByCharacters) {
   } cases[] = {{"utf8", utf8, TextEncoding::kUtf8}, {"utf16", utf16, TextEncoding::kUtf16Be}};
   for (const auto& c : cases) {
     const Text path = dir_.WriteFile(c.name, c.bytes);
-    const std::vector<Text> chunks = ReadFileToStringFSO(PosixFileSystem(), reporter_, path);
+    const std::vector<Text> chunks = ReadFileToStringFSO(NativeFileSystem(), reporter_, path);
     EXPECT_EQ(SizesOf(chunks), (std::vector<std::size_t>{65536, 1})) << c.name;
     EXPECT_EQ(chunks.back(), u"\u00E9") << c.name;
-    const InputText text = ReadFileToTextFSO(PosixFileSystem(), reporter_, path);
+    const InputText text = ReadFileToTextFSO(NativeFileSystem(), reporter_, path);
     EXPECT_EQ(text.encoding(), c.encoding);
     EXPECT_EQ(text.chunk_count(), 2u);
   }
   const InputText mark_only =
-      ReadFileToTextFSO(PosixFileSystem(), reporter_, dir_.WriteFile("bom", "\xEF\xBB\xBF"));
+      ReadFileToTextFSO(NativeFileSystem(), reporter_, dir_.WriteFile("bom", "\xEF\xBB\xBF"));
   EXPECT_EQ(mark_only.WithText([](auto text) { return text.size(); }), 0u);
   EXPECT_EQ(mark_only.chunk_count(), 1u);
   EXPECT_TRUE(reporter_.reports.empty());

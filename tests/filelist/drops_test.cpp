@@ -63,7 +63,7 @@ TEST_F(DropsTest, FoldersAddEveryAdmissibleFileWhereTheyStandInTheDrop) {
 TEST_F(DropsTest, FoldersSkippedAnywhereInTheDropAreNamedInOneMessage) {
   dir.MakeFolder("X/\xce\xa9");
   dir.MakeFolder("Y/tab\there");
-  AddDroppedPaths(list, PosixFileSystem(), window, {P("X"), P("Y")});
+  AddDroppedPaths(list, NativeFileSystem(), window, {P("X"), P("Y")});
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_TRUE(window.messages[0].starts_with(u"2 folders were skipped by the scan:"));
   EXPECT_NE(window.messages[0].find(P("X/\xce\xa9")), Text::npos);

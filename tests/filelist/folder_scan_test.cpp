@@ -190,10 +190,10 @@ TEST_F(FolderScanTest, ARealFolderIsListedAtItsOwnPathNotAtALinkThatSortsFirst) 
   ASSERT_EQ(symlink(dir.Native("Data").c_str(), dir.Native("Out/back").c_str()), 0);
   ASSERT_EQ(symlink("..", dir.Native("Out/inner/up").c_str()), 0);
 
-  const FolderList folders = Collect("Data", true, PosixFileSystem());
+  const FolderList folders = Collect("Data", true, NativeFileSystem());
   EXPECT_EQ(folders, (FolderList{F("Data"), F("Data/Mout"), F("Data/Zreal"), F("Data/Mout/inner"),
                                  F("Data/Zreal/sub"), F("Data/Zreal/sub/deep")}));
-  AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
+  AddFilesOfFolders(list, NativeFileSystem(), folders, u"*.json");
   EXPECT_EQ(Texts(list), (std::vector<Text>{P("Data/Mout/o.json"), P("Data/Mout/inner/i.json"),
                                             P("Data/Zreal/sub/deep/d.json")}));
   EXPECT_TRUE(window.reports.empty());
@@ -207,8 +207,8 @@ TEST_F(FolderScanTest, ALongLinkPathDoesNotHideWhatTheShortRealPathReaches) {
 
   SkippedFolders skipped;
   FolderList folders{F("Data")};
-  GetSubDirectories2016(folders, true, PosixFileSystem(), window, &skipped);
-  AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
+  GetSubDirectories2016(folders, true, NativeFileSystem(), window, &skipped);
+  AddFilesOfFolders(list, NativeFileSystem(), folders, u"*.json");
   EXPECT_EQ(Texts(list), std::vector<Text>{P("Data/B/one/two/t.json")});
   EXPECT_TRUE(skipped.empty());
 }
@@ -232,11 +232,11 @@ TEST_F(FolderScanTest, FoldersSkippedForTheirLengthOrNameAreEachNamedOnce) {
 
   SkippedFolders skipped;
   FolderList folders{F("Data")};
-  GetSubDirectories2016(folders, true, PosixFileSystem(), window, &skipped);
+  GetSubDirectories2016(folders, true, NativeFileSystem(), window, &skipped);
   EXPECT_EQ(skipped, (SkippedFolders{{P("Data/tab\tname"), SkipReason::kBadName},
                                      {P("Data/\xce\xa9mega"), SkipReason::kBadName},
                                      {P(too_deep), SkipReason::kPathTooLong}}));
-  AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
+  AddFilesOfFolders(list, NativeFileSystem(), folders, u"*.json");
   EXPECT_EQ(Texts(list), std::vector<Text>{P(too_deep + "/at_limit.json")});
   EXPECT_TRUE(window.reports.empty());
 }
@@ -251,8 +251,8 @@ TEST_F(FolderScanTest, AddingAThousandFilesLeavesNoDescriptorOpen) {
   for (int i = 0; i < 1000; ++i) dir.WriteFile("Stick/f" + std::to_string(i) + ".json", "{}");
   const std::size_t before = OpenDescriptorCount();
   FolderList folders{F("Stick")};
-  GetSubDirectories2016(folders, true, PosixFileSystem(), window);
-  AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
+  GetSubDirectories2016(folders, true, NativeFileSystem(), window);
+  AddFilesOfFolders(list, NativeFileSystem(), folders, u"*.json");
   EXPECT_EQ(list.EntryCount(), 1000);
   EXPECT_EQ(OpenDescriptorCount(), before);
 }
