@@ -46,9 +46,9 @@ void BM_ScanTree(benchmark::State& state) {
   std::size_t entries = 0;
   for (auto _ : state) {
     FolderList folders{TextFromAscii(folder) + u"/"};
-    GetSubDirectories2016(folders, true, PosixFileSystem(), window);
+    GetSubDirectories2016(folders, true, NativeFileSystem(), window);
     FileList list;
-    AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
+    AddFilesOfFolders(list, NativeFileSystem(), folders, u"*.json");
     entries = static_cast<std::size_t>(list.EntryCount());
     benchmark::DoNotOptimize(entries);
   }

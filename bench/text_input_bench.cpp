@@ -31,7 +31,7 @@ void BM_ReadFileToStringFSO(benchmark::State& state) {
   NoReports reporter;
   const Text text_path = TextFromUtf8Lossy(path);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ReadFileToStringFSO(PosixFileSystem(), reporter, text_path));
+    benchmark::DoNotOptimize(ReadFileToStringFSO(NativeFileSystem(), reporter, text_path));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
   unlink(path.c_str());

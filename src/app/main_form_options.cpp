@@ -2,6 +2,7 @@
 #include "app/option_values.h"
 #include "app/settings_keys.h"
 #include "filelist/add_folder.h"
+#include "platform/path_style.h"
 
 namespace korvalen {
 namespace {
@@ -53,7 +54,7 @@ void MainForm::BrowseOutputFolder() {
   trap.Step(106, [&] { last_output_folder_ = chosen; });
   trap.Step(108, [&] { WriteSetting(settings_, kLastFolderDotSetting, chosen); });
   // A root such as "/" already ends with its separator.
-  const Text text1 = chosen.back() == u'/' ? chosen : chosen + u'/';
+  const Text text1 = chosen.back() == kNativeSeparator ? chosen : chosen + kNativeSeparator;
   trap.Step(110, [&] {
     if (view_.Text1Text() == text1) return;
     view_.SetText1Text(text1);

@@ -1,7 +1,9 @@
 #include "app/product_files.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "platform/path_style.h"
 #include "platform/runtime_error.h"
 
 #ifndef KORVALEN_DATA_FROM_BIN
@@ -18,10 +20,10 @@ Text FolderRelativeTo(const Text& folder, TextView relative) {
     if (end == TextView::npos) end = relative.size();
     const TextView part = relative.substr(start, end - start);
     if (part == u"..") {
-      const std::size_t slash = result.rfind(u'/');
+      const std::size_t slash = result.rfind(kNativeSeparator);
       result.resize(slash == Text::npos ? 0 : slash);
     } else if (!part.empty() && part != u".") {
-      result += u'/';
+      result += kNativeSeparator;
       result += part;
     }
     start = end + 1;
@@ -39,9 +41,12 @@ ProductFiles::ProductFiles(FileSystem& file_system, Text executable_folder, Text
       data_folder_(std::move(data_folder)) {}
 
 Text ProductFiles::Find(TextView name) const {
-  Text beside = executable_folder_ + Text(name);
+  // Names are given with "/"; the folders are native paths.
+  Text native_name(name);
+  std::replace(native_name.begin(), native_name.end(), u'/', kNativeSeparator);
+  Text beside = executable_folder_ + native_name;
   if (Present(beside)) return beside;
-  Text installed = data_folder_ + Text(name);
+  Text installed = data_folder_ + native_name;
   if (Present(installed)) return installed;
   return beside;
 }

@@ -3,10 +3,12 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <random>
 #include <string>
 #include <system_error>
 #include <variant>
@@ -27,6 +29,17 @@
 
 namespace korvalen::cli {
 namespace {
+
+// Paths in the options are UTF-8 (the bytes themselves on POSIX); Windows' narrow calls would
+// read them in the ANSI code page.
+std::filesystem::path PathOfUtf8(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string Utf8OfPath(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
 
 constexpr const char* kProgram = "korvalen-cli";
 
@@ -89,7 +102,8 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
       if (subfolders.back().empty()) continue;
       std::error_code ignored;  // a folder that cannot be made is reported with its output
       std::filesystem::create_directories(
-          *options.output_dir + "/" + NativeNameFromText(subfolders.back()), ignored);
+          PathOfUtf8(*options.output_dir) / PathOfUtf8(NativeNameFromText(subfolders.back())),
+          ignored);
     }
     view.SetOutputSubfolders(std::move(subfolders));
   }
@@ -119,13 +133,25 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
 class SpoolFolder {
  public:
   SpoolFolder() {
+#ifdef _WIN32
+    // The user's own temporary folder; the name is ours once the creation succeeds.
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error) return;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const std::filesystem::path folder = base / ("korvalen-" + std::to_string(random()));
+      if (std::filesystem::create_directory(folder, error)) path_ = Utf8OfPath(folder);
+    }
+#else
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/korvalen-XXXXXX";
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+#endif
   }
   ~SpoolFolder() {
     std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    if (!path_.empty()) std::filesystem::remove_all(PathOfUtf8(path_), ignored);
   }
   SpoolFolder(const SpoolFolder&) = delete;
   SpoolFolder& operator=(const SpoolFolder&) = delete;
@@ -154,9 +180,9 @@ int ConvertPipe(CliOptions options, std::ostream& out, std::ostream& err,
     err << kProgram << ": cannot create a temporary folder\n";
     return kExitFailures;
   }
-  const std::string input = spool.path() + "/stdin.json";
+  const std::string input = Utf8OfPath(PathOfUtf8(spool.path()) / "stdin.json");
   {
-    std::ofstream file(input, std::ios::binary);
+    std::ofstream file(PathOfUtf8(input), std::ios::binary);
     if (!CopyStream(*environment.in, file) || !file.flush()) {
       err << kProgram << ": cannot read standard input\n";
       return kExitFailures;
@@ -173,7 +199,7 @@ int ConvertPipe(CliOptions options, std::ostream& out, std::ostream& err,
   converter.StartConverting();
   if (view.stopped()) return kExitStopped;
   if (view.failures() > 0) return kExitFailures;
-  std::ifstream result(spool.path() + "/stdin.xml", std::ios::binary);
+  std::ifstream result(PathOfUtf8(spool.path()) / "stdin.xml", std::ios::binary);
   if (!result || !CopyStream(result, out) || !out.flush()) {
     err << kProgram << ": cannot write standard output\n";
     return kExitFailures;

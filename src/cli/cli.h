@@ -17,7 +17,7 @@ inline constexpr int kExitFailures = 1;  // at least one failure was reported
 inline constexpr int kExitStopped = 2;   // usage error, no files, or no output folder
 
 struct Environment {
-  FileSystem& fs = PosixFileSystem();
+  FileSystem& fs = NativeFileSystem();
   Clock& clock = SystemClock();
   bool err_is_terminal = false;
   std::istream* in = &std::cin;  // read for the PATH "-"

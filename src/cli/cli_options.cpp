@@ -1,11 +1,13 @@
 #include "cli/cli_options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
 
 #include "convert/xml_names.h"
+#include "platform/path_style.h"
 #include "platform/text.h"
 
 namespace korvalen::cli {
@@ -186,6 +188,13 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
   if (help) return ShowHelp{};
   if (version) return ShowVersion{};
   if (options.paths.empty()) return UsageError{"no PATH given"};
+  if constexpr (kNativePathStyle == PathStyle::kWindows) {
+    // Windows takes "/" for "\" in a path; the core's path rules know only "\".
+    for (std::string& path : options.paths) std::replace(path.begin(), path.end(), '/', '\\');
+    if (options.output_dir) {
+      std::replace(options.output_dir->begin(), options.output_dir->end(), '/', '\\');
+    }
+  }
   if (options.keep_tree && !options.output_dir) {
     return UsageError{"--keep-tree needs an output folder (-o DIR)"};
   }

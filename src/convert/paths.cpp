@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/desktop_folder.h"
 #include "platform/native_name.h"
 #include "platform/runtime_error.h"
 
@@ -139,10 +140,20 @@ DesktopLookup SystemDesktopLookup() {
                          if (!in) return std::nullopt;
                          return std::string(std::istreambuf_iterator<char>(in),
                                             std::istreambuf_iterator<char>());
-                       }};
+                       },
+                       kShellNamesDesktopFolder ? ShellDesktopFolder : nullptr};
 }
 
 Text GetDesktopFolder(const DesktopLookup& lookup, PathStyle style) {
+  if (lookup.shell) {
+    std::optional<Text> folder = lookup.shell();
+    if (!folder || folder->empty()) {
+      Raise(kInvalidArgument,
+            StandardDescription(kInvalidArgument) + u": the shell cannot name the desktop folder");
+    }
+    if (folder->back() != Separator(style)) folder->push_back(Separator(style));
+    return *folder;
+  }
   const std::optional<std::string> home = NonEmpty(lookup, "HOME");
   std::optional<std::string> config = NonEmpty(lookup, "XDG_CONFIG_HOME");
   if (config && !config->starts_with("/")) config.reset();

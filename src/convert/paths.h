@@ -36,14 +36,17 @@ bool FileExists(FileSystem& fs, const Text& path);
 struct DesktopLookup {
   std::function<std::optional<std::string>(const std::string& name)> environment;
   std::function<std::optional<std::string>(const std::string& path)> read_file;
+  // Where the system's shell names the folder itself (Windows), its answer alone counts;
+  // nullopt from it means the shell cannot name the folder.
+  std::function<std::optional<Text>()> shell = {};
 };
 
 // The real environment and files.
 DesktopLookup SystemDesktopLookup();
 
-// The user's desktop folder followed by the separator: XDG_DESKTOP_DIR from the user-dirs.dirs
-// file of $XDG_CONFIG_HOME (default $HOME/.config), else $HOME/Desktop. RuntimeError 5 when it
-// cannot be named (no HOME).
+// The user's desktop folder followed by the separator: the shell's answer where there is a
+// shell; else XDG_DESKTOP_DIR from the user-dirs.dirs file of $XDG_CONFIG_HOME (default
+// $HOME/.config), else $HOME/Desktop. RuntimeError 5 when it cannot be named.
 Text GetDesktopFolder(const DesktopLookup& lookup, PathStyle style = kNativePathStyle);
 
 // Where results go by default: the desktop folder when it exists, else the home folder (many

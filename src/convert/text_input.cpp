@@ -1,7 +1,5 @@
 #include "convert/text_input.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
@@ -14,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/memory_advice.h"
 #include "platform/runtime_error.h"
 #include "platform/windows1252.h"
 
@@ -164,16 +163,7 @@ bool InputText::Grow(std::size_t capacity) {
   (void)buffer_.release();
   buffer_.reset(static_cast<char*>(grown));
   capacity_ = capacity;
-#ifdef MADV_HUGEPAGE
-  // A large input is read once from end to end: large pages spare most of its page faults.
-  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-  if (capacity >= 2 * kLarge) {
-    const auto start = reinterpret_cast<std::uintptr_t>(grown);
-    const std::uintptr_t first = (start + kLarge - 1) & ~(kLarge - 1);
-    const std::uintptr_t end = (start + capacity) & ~(kLarge - 1);
-    if (end > first) (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-  }
-#endif
+  AdviseLargePages(grown, capacity);
   return true;
 }
 

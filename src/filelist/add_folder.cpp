@@ -3,6 +3,7 @@
 #include "convert/paths.h"
 #include "filelist/folder_scan.h"
 #include "platform/error_trap.h"
+#include "platform/path_style.h"
 
 namespace korvalen {
 namespace {
@@ -51,7 +52,7 @@ void AddFolderTree(FileList& list, FolderBrowser& browser, SettingsStore& settin
 
   trap.Step(106, [&] { window.SetPointer(WindowPointer::kHourglass); });
   HourglassGuard guard(window);
-  FolderList folders{chosen + u"/"};
+  FolderList folders{chosen + kNativeSeparator};
   SkippedFolders skipped;
   trap.Step(108, [&] { GetSubDirectories2016(folders, true, file_system, window, &skipped); });
   trap.Step(110, [&] { AddFilesOfFolders(list, file_system, folders, u"*.json"); });

@@ -1,6 +1,7 @@
 #include "filelist/drops.h"
 
 #include "filelist/folder_scan.h"
+#include "platform/path_style.h"
 #include "platform/runtime_error.h"
 
 namespace korvalen {
@@ -15,7 +16,7 @@ void AddDroppedPaths(FileList& list, FileSystem& file_system, WindowServices& wi
   for (const Text& path : paths) {
     try {
       if (file_system.Attributes(path) & kAttrDirectory) {
-        FolderList folders{path + u"/"};
+        FolderList folders{path + kNativeSeparator};
         GetSubDirectories2016(folders, true, file_system, window, &skipped);
         AddFilesOfFolders(list, file_system, folders, u"*.*");
       } else {

@@ -9,6 +9,7 @@
 #include "convert/paths.h"
 #include "filelist/admission.h"
 #include "platform/error_trap.h"
+#include "platform/path_style.h"
 #include "platform/runtime_error.h"
 
 namespace korvalen {
@@ -52,7 +53,8 @@ bool IsUnreadableFolder(const RuntimeError& error) {
 using FolderId = std::pair<std::uint64_t, std::uint64_t>;
 
 Text WithoutClosingSeparator(const Text& folder) {
-  if (folder.size() > 1 && folder.back() == u'/') return folder.substr(0, folder.size() - 1);
+  if (folder.size() > 1 && folder.back() == kNativeSeparator)
+    return folder.substr(0, folder.size() - 1);
   return folder;
 }
 
@@ -142,7 +144,7 @@ class TreeCollector {
         Skip(folder + name, *refused);
         continue;
       }
-      Text subfolder = folder + name + u"/";
+      Text subfolder = folder + name + kNativeSeparator;
       const bool taken = (entry.attributes & kAttrAlias) ? FirstVisitThroughLink(subfolder)
                                                          : FirstVisit(subfolder);
       if (taken) next.push_back(std::move(subfolder));
@@ -179,7 +181,7 @@ class TreeCollector {
         try {
           for (const DirectoryEntry& entry : file_system_.List(folder)) {
             if ((entry.attributes & (kAttrDirectory | kAttrAlias)) != kAttrDirectory) continue;
-            Text subfolder = folder + entry.name + u"/";
+            Text subfolder = folder + entry.name + kNativeSeparator;
             const auto identity = file_system_.Identity(subfolder);
             if (identity && real_tree_.insert({identity->device, identity->inode}).second) {
               next.push_back(std::move(subfolder));
@@ -250,7 +252,11 @@ bool MatchFrom(TextView name, TextView pattern) {
 }  // namespace
 
 bool IsRootFolder(TextView folder) {
-  return !folder.empty() && folder.find_first_not_of(u'/') == TextView::npos;
+  // A drive's root ("C:\\") is a root as much as the separator alone is.
+  if (kNativePathStyle == PathStyle::kWindows && folder.size() >= 2 && folder[1] == u':') {
+    folder.remove_prefix(2);
+  }
+  return !folder.empty() && folder.find_first_not_of(kNativeSeparator) == TextView::npos;
 }
 
 void GetSubDirectories2016(FolderList& folders, bool recurse, FileSystem& file_system,
@@ -318,7 +324,7 @@ bool MatchesPattern(TextView name, TextView pattern) {
 
 std::vector<Text> GetFilesInFolder(FileSystem& file_system, const Text& folder, TextView pattern) {
   Text prefix = folder;
-  if (prefix.empty() || prefix.back() != u'/') prefix += u'/';
+  if (prefix.empty() || prefix.back() != kNativeSeparator) prefix += kNativeSeparator;
 
   std::vector<DirectoryEntry> entries;
   try {
@@ -342,7 +348,7 @@ void AddFilesOfFolders(FileList& list, FileSystem& file_system, const FolderList
     const Text parent = folder.substr(0, folder.empty() ? 0 : folder.size() - 1);
     for (const Text& name : GetFilesInFolder(file_system, parent, pattern)) {
       if (IsTemporaryFileName(name)) continue;
-      const Text path = parent + u"/" + name;
+      const Text path = parent + kNativeSeparator + name;
       if (IsExistingFile(file_system, path) && file_system.Attributes(path) != kHiddenArchive) {
         list.AddEntry(CollapseBackslashes(path));
       }

@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
   korvalen::QtSettingsStore settings;
   korvalen::MainSession session(
       messages,
-      korvalen::MainFormServices{korvalen::PosixFileSystem(), settings, file_dialog, folder_browser,
-                                 shell, korvalen::SystemClock(), korvalen::SystemRandom(),
-                                 korvalen::SystemDesktopLookup(),
+      korvalen::MainFormServices{korvalen::NativeFileSystem(), settings, file_dialog,
+                                 folder_browser, shell, korvalen::SystemClock(),
+                                 korvalen::SystemRandom(), korvalen::SystemDesktopLookup(),
                                  korvalen::PathFromQt(QApplication::applicationDirPath())});
   messages.SetParent(&session.window());
   file_dialog.SetParent(&session.window());

@@ -1,15 +1,88 @@
 #include "json/decimal.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "json/json_error.h"
 
 namespace korvalen::json {
 namespace {
 
+constexpr std::uint64_t kTen19 = 10'000'000'000'000'000'000u;
+
+#ifdef __SIZEOF_INT128__
 __extension__ typedef unsigned __int128 Uint128;
 
-constexpr Uint128 kMaxMagnitude = (Uint128{1} << 96) - 1;
+Uint128 FromWords(std::uint32_t hi, std::uint32_t mid, std::uint32_t lo) {
+  return (Uint128{hi} << 64) | (Uint128{mid} << 32) | static_cast<Uint128>(lo);
+}
+
+// The quotient and remainder by 10^19.
+std::pair<std::uint64_t, std::uint64_t> SplitTen19(Uint128 value) {
+  return {static_cast<std::uint64_t>(value / kTen19), static_cast<std::uint64_t>(value % kTen19)};
+}
+#else
+// 32-bit targets have no 128-bit integer: the few operations the parser needs, on two words.
+class Uint128 {
+ public:
+  constexpr Uint128(std::uint64_t lo = 0, std::uint64_t hi = 0) : lo_(lo), hi_(hi) {}
+
+  friend constexpr Uint128 operator*(Uint128 a, unsigned factor) {
+    const std::uint64_t low_low = (a.lo_ & 0xFFFFFFFFu) * factor;
+    const std::uint64_t low_high = (a.lo_ >> 32) * factor + (low_low >> 32);
+    return Uint128((low_high << 32) | (low_low & 0xFFFFFFFFu), a.hi_ * factor + (low_high >> 32));
+  }
+  friend constexpr Uint128 operator+(Uint128 a, unsigned addend) {
+    const std::uint64_t lo = a.lo_ + addend;
+    return Uint128(lo, a.hi_ + (lo < a.lo_ ? 1 : 0));
+  }
+  Uint128& operator*=(unsigned factor) { return *this = *this * factor; }
+  Uint128& operator++() { return *this = *this + 1u; }
+  friend constexpr bool operator==(Uint128, Uint128) = default;
+  friend constexpr bool operator>(Uint128 a, Uint128 b) {
+    return a.hi_ != b.hi_ ? a.hi_ > b.hi_ : a.lo_ > b.lo_;
+  }
+  friend constexpr bool operator<=(Uint128 a, Uint128 b) { return !(a > b); }
+  friend constexpr std::uint64_t operator&(Uint128 a, std::uint64_t mask) { return a.lo_ & mask; }
+  friend constexpr Uint128 operator>>(Uint128 a, int shift) {
+    if (shift == 0) return a;
+    if (shift >= 64) return Uint128(a.hi_ >> (shift - 64), 0);
+    return Uint128((a.lo_ >> shift) | (a.hi_ << (64 - shift)), a.hi_ >> shift);
+  }
+  explicit constexpr operator std::uint32_t() const { return static_cast<std::uint32_t>(lo_); }
+
+  std::uint64_t lo() const { return lo_; }
+  std::uint64_t hi() const { return hi_; }
+
+ private:
+  std::uint64_t lo_;
+  std::uint64_t hi_;
+};
+
+Uint128 FromWords(std::uint32_t hi, std::uint32_t mid, std::uint32_t lo) {
+  return Uint128((std::uint64_t{mid} << 32) | lo, hi);
+}
+
+// The quotient and remainder by 10^19, bit by bit: only the text of a value needs it.
+std::pair<std::uint64_t, std::uint64_t> SplitTen19(Uint128 value) {
+  std::uint64_t quotient = 0;
+  std::uint64_t remainder = 0;
+  for (int bit = 127; bit >= 0; --bit) {
+    const std::uint64_t word = bit >= 64 ? value.hi() : value.lo();
+    const bool carry = (remainder >> 63) != 0;
+    remainder = (remainder << 1) | ((word >> (bit % 64)) & 1);
+    quotient <<= 1;
+    if (carry || remainder >= kTen19) {
+      remainder -= kTen19;
+      quotient |= 1;
+    }
+  }
+  return {quotient, remainder};
+}
+#endif
+
+const Uint128 kMaxMagnitude = FromWords(0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu);
 constexpr int kMaxScale = 28;
 constexpr int kMaxDigits = 29;  // 10^29 - 1 still fits 128 bits, 10^29 no longer fits 96
 // Any exponent beyond this already decides the outcome; saturating keeps the arithmetic small.
@@ -157,12 +230,9 @@ Decimal Decimal::ParseSlow(std::u16string_view text) {
 }
 
 std::u16string Decimal::ToText() const {
-  const Uint128 magnitude =
-      (Uint128{hi_} << 64) | (Uint128{mid_} << 32) | static_cast<Uint128>(lo_);
+  const Uint128 magnitude = FromWords(hi_, mid_, lo_);
   // One 128-bit division splits the magnitude into two words of plain 64-bit digit work.
-  constexpr std::uint64_t kTen19 = 10'000'000'000'000'000'000u;
-  std::uint64_t low = static_cast<std::uint64_t>(magnitude % kTen19);
-  std::uint64_t high = static_cast<std::uint64_t>(magnitude / kTen19);
+  auto [high, low] = SplitTen19(magnitude);
   char16_t digits[kMaxDigits + 1];
   int count = 0;
   do {

@@ -70,7 +70,7 @@ class OutputFile {
   virtual void Commit() = 0;                       // throws RuntimeError
 };
 
-// Paths are native (POSIX) texts. Failures are RuntimeError 53 (file not found), 76 (path not
+// Paths are native texts. Failures are RuntimeError 53 (file not found), 76 (path not
 // found) or 70 (permission denied) with a description that names the cause.
 class FileSystem {
  public:
@@ -94,7 +94,12 @@ class FileSystem {
   virtual std::unique_ptr<OutputFile> CreateOutput(const Text& path) = 0;
 };
 
-// The machine's own file system.
-FileSystem& PosixFileSystem();
+// The machine's own file system: POSIX calls on Linux, the wide-character Win32 calls on Windows.
+FileSystem& NativeFileSystem();
+FileSystem& PosixFileSystem();  // POSIX systems only
+
+// Removes the named temporary file being written or published, if there is one. Safe to call
+// from a signal handler.
+void RemoveTemporaryInProgress() noexcept;
 
 }  // namespace korvalen

@@ -4,15 +4,18 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/path_style.h"
 #include "platform/runtime_error.h"
 #include "platform/utf8_sequence.h"
 
 namespace korvalen {
 namespace {
 
+#ifndef _WIN32
 constexpr char16_t kEscapeBase = 0xDC00;  // + the byte, from 0x80 up
 
 bool IsByteEscape(char32_t c) { return c >= 0xDC80 && c <= 0xDCFF; }
+#endif
 
 bool Exists(FileSystem& fs, const Text& path) {
   try {
@@ -42,6 +45,15 @@ std::optional<Text> UniqueEntryShownAs(FileSystem& fs, const Text& folder, const
 
 }  // namespace
 
+#ifdef _WIN32
+// Windows names are UTF-16 already and reach the core without this mapping; the narrow forms
+// that pass through here (the console program's arguments) are plain UTF-8.
+Text TextFromNativeName(std::string_view bytes) { return TextFromUtf8Lossy(bytes); }
+
+std::string NativeNameFromText(TextView text) { return Utf8FromText(text); }
+
+bool HasNativeForm(TextView) { return true; }
+#else
 Text TextFromNativeName(std::string_view bytes) {
   Text out;
   out.reserve(bytes.size());
@@ -77,6 +89,7 @@ bool HasNativeForm(TextView text) {
   }
   return true;
 }
+#endif
 
 Text DisplayName(TextView text) {
   Text out(text);
@@ -91,7 +104,7 @@ Text RecoverNativePath(FileSystem& fs, const Text& path) {
   Text recovered;
   std::size_t start = 0;
   while (start <= path.size()) {
-    std::size_t end = path.find(u'/', start);
+    std::size_t end = path.find(kNativeSeparator, start);
     if (end == Text::npos) end = path.size();
     const Text component = path.substr(start, end - start);
     if (component.find(char16_t(utf8::kReplacement)) == Text::npos) {
@@ -102,7 +115,7 @@ Text RecoverNativePath(FileSystem& fs, const Text& path) {
       recovered += *exact;
     }
     if (end == path.size()) break;
-    recovered.push_back(u'/');
+    recovered.push_back(kNativeSeparator);
     start = end + 1;
   }
   return recovered;

@@ -541,4 +541,6 @@ FileSystem& PosixFileSystem() {
   return file_system;
 }
 
+FileSystem& NativeFileSystem() { return PosixFileSystem(); }
+
 }  // namespace korvalen

@@ -16,8 +16,4 @@ enum class TemporaryKind {
 // left there more than an hour ago.
 std::unique_ptr<OutputFile> CreatePosixOutput(const Text& path, TemporaryKind kind);
 
-// Removes the named temporary file being written or published, if there is one. Safe to call
-// from a signal handler.
-void RemoveTemporaryInProgress() noexcept;
-
 }  // namespace korvalen

@@ -41,7 +41,7 @@ TEST(ProductFilesTest, BesideTheExecutableFirstThenTheDataFolder) {
   root.MakeFolder("share/korvalen/Samples");
   root.WriteFile("bin/x/.keep", "");  // a folder "x" without the skin in it
   root.WriteFile("share/korvalen/x/o.cjs", "installed");
-  ProductFiles files(PosixFileSystem(), bin, data);
+  ProductFiles files(NativeFileSystem(), bin, data);
 
   EXPECT_EQ(files.Find(u"/HAND-M.CUR"), bin + u"/HAND-M.CUR");    // both: beside wins
   EXPECT_EQ(files.Find(u"/drag.ico"), data + u"/drag.ico");       // installed only

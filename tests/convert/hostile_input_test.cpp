@@ -109,7 +109,7 @@ TEST(DeepNestingRunTest, WholeRunWritesEveryFileCompletely) {
         dir.WriteFile(std::string("in/") + deep.name + ".json", deep.make().json));
   }
   FakeClock clock(0.0, 0.25);
-  Converter converter(view, PosixFileSystem(), clock, 0.0);
+  Converter converter(view, NativeFileSystem(), clock, 0.0);
   converter.StartConverting();
 
   EXPECT_TRUE(view.reports.empty());

@@ -34,7 +34,7 @@ class OutputSafetyTest : public ::testing::Test {
   TempDir dir_;
   FakeConversionView view_;
   FakeClock clock_{0.0, 0.25};
-  Converter converter_{view_, PosixFileSystem(), clock_, 0.0};
+  Converter converter_{view_, NativeFileSystem(), clock_, 0.0};
 };
 
 TEST_F(OutputSafetyTest, AnOutputOverAnyListedInputIsRefused) {

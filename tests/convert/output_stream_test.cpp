@@ -12,7 +12,7 @@ namespace {
 std::string Utf8Output(const std::vector<Text>& writes) {
   TempDir dir;
   OutputTextStream out(TextEncoding::kUtf16Le);
-  out.Create(PosixFileSystem(), dir.Path("out.xml"));
+  out.Create(NativeFileSystem(), dir.Path("out.xml"));
   for (const Text& text : writes) out.Write(text);
   out.Close();
   return dir.ReadFile("out.xml");
@@ -42,7 +42,7 @@ TEST(OutputTextStream, WritesUtf8JoiningPairsAcrossWritesAndReplacingUnpairedSur
 TEST(OutputTextStream, WindowsInputKeepsWindows1252Output) {
   TempDir dir;
   OutputTextStream out;
-  out.Create(PosixFileSystem(), dir.Path("out.xml"));
+  out.Create(NativeFileSystem(), dir.Path("out.xml"));
   out.WriteLine(u"caf\u00E9 \u20AC \u4E2D \xD800");
   out.Close();
   EXPECT_EQ(dir.ReadFile("out.xml"), "caf\xE9 \x80 ? ?\r\n");

@@ -152,8 +152,8 @@ TEST(FileTests, FolderAndFileExistenceNeverThrow) {
     EXPECT_EQ(FolderExists(fs, c.path), c.folder) << Utf8FromText(c.path);
     EXPECT_EQ(FileExists(fs, c.path), c.file) << Utf8FromText(c.path);
   }
-  EXPECT_TRUE(FileExists(PosixFileSystem(), dir.Path("a.json")));
-  EXPECT_FALSE(FolderExists(PosixFileSystem(), dir.Path("a.json")));
+  EXPECT_TRUE(FileExists(NativeFileSystem(), dir.Path("a.json")));
+  EXPECT_FALSE(FolderExists(NativeFileSystem(), dir.Path("a.json")));
 }
 
 class DesktopFolderTest : public ::testing::Test {
@@ -216,6 +216,28 @@ TEST_F(DesktopFolderTest, EndsWithTheSeparatorOfTheStyle) {
   EXPECT_EQ(GetDesktopFolder(Lookup(), kWin), u"/home/u/Desktop\\");
 }
 
+TEST_F(DesktopFolderTest, WhereTheShellNamesItItsAnswerAloneCounts) {
+  environment_ = {{"HOME", "/home/u"}};
+  DesktopLookup lookup = Lookup();
+  const struct {
+    std::optional<Text> shell;
+    Text expected;  // empty: cannot be named, though HOME is set
+  } cases[] = {
+      {u"C:\\Users\\u\\Desktop", u"C:\\Users\\u\\Desktop\\"},
+      {u"D:\\", u"D:\\"},
+      {std::nullopt, u""},
+      {u"", u""},
+  };
+  for (const auto& c : cases) {
+    lookup.shell = [&] { return c.shell; };
+    if (c.expected.empty()) {
+      EXPECT_EQ(ErrorNumberOf([&] { GetDesktopFolder(lookup, kWin); }), kInvalidArgument);
+    } else {
+      EXPECT_EQ(GetDesktopFolder(lookup, kWin), c.expected);
+    }
+  }
+}
+
 TEST_F(DesktopFolderTest, WithoutAHomeItCannotBeNamed) {
   for (const char* home : {static_cast<const char*>(nullptr), ""}) {
     environment_.clear();
@@ -231,15 +253,15 @@ TEST_F(DesktopFolderTest, WithoutAHomeItCannotBeNamed) {
 TEST_F(DesktopFolderTest, ResultsGoToTheHomeFolderWhenThereIsNoDesktopFolder) {
   TempDir home;
   environment_ = {{"HOME", home.native() + "/"}};  // a closing separator is not doubled
-  EXPECT_EQ(GetDefaultOutputFolder(Lookup(), PosixFileSystem()), home.path() + u"/");
+  EXPECT_EQ(GetDefaultOutputFolder(Lookup(), NativeFileSystem()), home.path() + u"/");
   environment_ = {{"HOME", home.native()}};
   home.MakeFolder("Desktop");
-  EXPECT_EQ(GetDefaultOutputFolder(Lookup(), PosixFileSystem()), home.path() + u"/Desktop/");
+  EXPECT_EQ(GetDefaultOutputFolder(Lookup(), NativeFileSystem()), home.path() + u"/Desktop/");
   // With neither folder there, the desktop is named all the same.
   environment_ = {{"HOME", home.native() + "/gone"}};
-  EXPECT_EQ(GetDefaultOutputFolder(Lookup(), PosixFileSystem()), home.path() + u"/gone/Desktop/");
+  EXPECT_EQ(GetDefaultOutputFolder(Lookup(), NativeFileSystem()), home.path() + u"/gone/Desktop/");
   environment_.clear();
-  EXPECT_EQ(ErrorNumberOf([&] { GetDefaultOutputFolder(Lookup(), PosixFileSystem()); }),
+  EXPECT_EQ(ErrorNumberOf([&] { GetDefaultOutputFolder(Lookup(), NativeFileSystem()); }),
             kInvalidArgument);
 }
 

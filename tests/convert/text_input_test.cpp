@@ -51,7 +51,7 @@ TEST_F(TextInputTest, CutsTheFileIntoChunksOfAtMost65536Characters) {
     std::string bytes(c.bytes, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
     const Text path = dir_.WriteFile("in.json", bytes);
-    const std::vector<Text> chunks = ReadFileToStringFSO(PosixFileSystem(), reporter_, path);
+    const std::vector<Text> chunks = ReadFileToStringFSO(NativeFileSystem(), reporter_, path);
     EXPECT_EQ(SizesOf(chunks), c.chunks) << c.bytes << " bytes";
     Text joined;
     for (const Text& chunk : chunks) joined += chunk;
@@ -74,15 +74,15 @@ TEST_F(TextInputTest, UnicodeInputIsDecodedAndCutByCharacters) {
   } cases[] = {{"utf8", utf8, TextEncoding::kUtf8}, {"utf16", utf16, TextEncoding::kUtf16Be}};
   for (const auto& c : cases) {
     const Text path = dir_.WriteFile(c.name, c.bytes);
-    const std::vector<Text> chunks = ReadFileToStringFSO(PosixFileSystem(), reporter_, path);
+    const std::vector<Text> chunks = ReadFileToStringFSO(NativeFileSystem(), reporter_, path);
     EXPECT_EQ(SizesOf(chunks), (std::vector<std::size_t>{65536, 1})) << c.name;
     EXPECT_EQ(chunks.back(), u"\u00E9") << c.name;
-    const InputText text = ReadFileToTextFSO(PosixFileSystem(), reporter_, path);
+    const InputText text = ReadFileToTextFSO(NativeFileSystem(), reporter_, path);
     EXPECT_EQ(text.encoding(), c.encoding);
     EXPECT_EQ(text.chunk_count(), 2u);
   }
   const InputText mark_only =
-      ReadFileToTextFSO(PosixFileSystem(), reporter_, dir_.WriteFile("bom", "\xEF\xBB\xBF"));
+      ReadFileToTextFSO(NativeFileSystem(), reporter_, dir_.WriteFile("bom", "\xEF\xBB\xBF"));
   EXPECT_EQ(mark_only.WithText([](auto text) { return text.size(); }), 0u);
   EXPECT_EQ(mark_only.chunk_count(), 1u);
   EXPECT_TRUE(reporter_.reports.empty());
@@ -90,7 +90,7 @@ TEST_F(TextInputTest, UnicodeInputIsDecodedAndCutByCharacters) {
 
 TEST_F(TextInputTest, DecodesWindows1252AndKeepsLineBreaks) {
   const Text path = dir_.WriteFile("in.json", "\x80\x8A\x9F\x81\x9D{\r\n\"\xC3\xA9\"}\n");
-  const std::vector<Text> chunks = ReadFileToStringFSO(PosixFileSystem(), reporter_, path);
+  const std::vector<Text> chunks = ReadFileToStringFSO(NativeFileSystem(), reporter_, path);
   ASSERT_EQ(chunks.size(), 1u);
   // A UTF-8 "é" arrives as two characters, as the code page reads it.
   EXPECT_EQ(chunks[0], u"\u20AC\u0160\u0178\u0081\u009D{\r\n\"\u00C3\u00A9\"}\n");
@@ -231,12 +231,12 @@ TEST_F(TextInputTest, TheSingleBufferHoldsTheChunksBytesWithTheSameReports) {
   const std::string_view real[] = {"", "x", std::string_view(bytes).substr(0, 65536), bytes};
   for (const std::string_view content : real) {
     const InputText text =
-        ReadFileToTextFSO(PosixFileSystem(), reporter_, dir_.WriteFile("real.json", content));
+        ReadFileToTextFSO(NativeFileSystem(), reporter_, dir_.WriteFile("real.json", content));
     EXPECT_EQ(text.view(), content);
     EXPECT_EQ(text.chunk_count(), std::max<std::size_t>(1, (content.size() + 65535) / 65536));
   }
   EXPECT_TRUE(reporter_.reports.empty());
-  const InputText missing = ReadFileToTextFSO(PosixFileSystem(), reporter_, dir_.Path("no.json"));
+  const InputText missing = ReadFileToTextFSO(NativeFileSystem(), reporter_, dir_.Path("no.json"));
   EXPECT_EQ(missing.view(), "");
   EXPECT_EQ(missing.chunk_count(), 1u);
   EXPECT_EQ(reporter_.reports.size(), 4u);

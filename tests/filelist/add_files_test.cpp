@@ -24,7 +24,7 @@ class AddFilesTest : public ::testing::Test {
     for (int i = 1; i <= list.EntryCount(); ++i) texts.push_back(list.EntryText(i));
     return texts;
   }
-  void Click() { AddSelectedFiles(list, dialog, PosixFileSystem(), window); }
+  void Click() { AddSelectedFiles(list, dialog, NativeFileSystem(), window); }
 
   TempDir dir;
   FileList list;

@@ -26,7 +26,7 @@ class AddFolderTest : public ::testing::Test {
     for (int i = 1; i <= list.EntryCount(); ++i) texts.push_back(list.EntryText(i));
     return texts;
   }
-  void Click() { AddFolderTree(list, browser, settings, PosixFileSystem(), window); }
+  void Click() { AddFolderTree(list, browser, settings, NativeFileSystem(), window); }
 
   TempDir dir;
   FileList list;
@@ -152,7 +152,7 @@ TEST_F(AddFolderTest, TheBrowserGivesNoPathItCouldNotName) {
   };
   for (const Case& c : cases) {
     browser.answer = c.answer;
-    EXPECT_EQ(BrowseForFolder(browser, PosixFileSystem(), u"Pick:", P("Data")), c.chosen);
+    EXPECT_EQ(BrowseForFolder(browser, NativeFileSystem(), u"Pick:", P("Data")), c.chosen);
   }
   EXPECT_EQ(browser.calls.back().start_folder, P("Data"));
 }

@@ -36,7 +36,7 @@ TEST(AdmissionTest, BadCharactersAreMeasuredInWindows1252Codes) {
 class AdmissionFilesTest : public ::testing::Test {
  protected:
   TempDir dir;
-  FileSystem& fs = PosixFileSystem();
+  FileSystem& fs = NativeFileSystem();
 };
 
 TEST_F(AdmissionFilesTest, ABadFileNameIsOneWhoseAttributesCannotBeRead) {

@@ -44,7 +44,7 @@ TEST(DragOverTest, OnlyAFileListMayBeDropped) {
 }
 
 TEST_F(DropsTest, FilesAreAddedExactlyAsDroppedInTheDroppedOrder) {
-  AddDroppedPaths(list, PosixFileSystem(), window,
+  AddDroppedPaths(list, NativeFileSystem(), window,
                   {P("notes.txt"), P("data.json"), P("~draft.json"), P(".secret.json"),
                    dir.path() + u"//data.json", P("vanished.json"), P("data.json")});
   EXPECT_EQ(Texts(),
@@ -54,7 +54,7 @@ TEST_F(DropsTest, FilesAreAddedExactlyAsDroppedInTheDroppedOrder) {
 }
 
 TEST_F(DropsTest, FoldersAddEveryAdmissibleFileWhereTheyStandInTheDrop) {
-  AddDroppedPaths(list, PosixFileSystem(), window, {P("Y"), P("notes.txt"), P("X")});
+  AddDroppedPaths(list, NativeFileSystem(), window, {P("Y"), P("notes.txt"), P("X")});
   EXPECT_EQ(Texts(), (std::vector<Text>{P("Y/b.json"), P("notes.txt"), P("X/a.json"),
                                         P("X/readme.txt"), P("X/Sub/c.csv")}));
   EXPECT_TRUE(window.pointer_changes.empty()) << "a drop does not show the hourglass";
@@ -63,7 +63,7 @@ TEST_F(DropsTest, FoldersAddEveryAdmissibleFileWhereTheyStandInTheDrop) {
 TEST_F(DropsTest, FoldersSkippedAnywhereInTheDropAreNamedInOneMessage) {
   dir.MakeFolder("X/\xce\xa9");
   dir.MakeFolder("Y/tab\there");
-  AddDroppedPaths(list, PosixFileSystem(), window, {P("X"), P("Y")});
+  AddDroppedPaths(list, NativeFileSystem(), window, {P("X"), P("Y")});
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_TRUE(window.messages[0].starts_with(u"2 folders were skipped by the scan:"));
   EXPECT_NE(window.messages[0].find(P("X/\xce\xa9")), Text::npos);

@@ -87,18 +87,18 @@ TEST_F(FolderScanTest, CollectsTheTreeLevelByLevelAndAddsItsJsonFiles) {
   dir.MakeFolder("Data/B/B1");
   dir.WriteFile("Data/B/C/c.json", "{}");
 
-  const FolderList folders = Collect("Data", true, PosixFileSystem());
+  const FolderList folders = Collect("Data", true, NativeFileSystem());
   EXPECT_EQ(folders, (FolderList{F("Data"), F("Data/A"), F("Data/B"), F("Data/A/A1"),
                                  F("Data/B/B1"), F("Data/B/C")}));
   // Per folder examined and per subfolder listed, then per folder kept on each way back up.
   EXPECT_EQ(window.pending_event_calls, 19);
 
-  AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
+  AddFilesOfFolders(list, NativeFileSystem(), folders, u"*.json");
   EXPECT_EQ(Texts(list),
             (std::vector<Text>{P("Data/a.json"), P("Data/A/b.json"), P("Data/B/C/c.json")}));
   EXPECT_TRUE(window.reports.empty());
 
-  EXPECT_EQ(Collect("Data", false, PosixFileSystem()),
+  EXPECT_EQ(Collect("Data", false, NativeFileSystem()),
             (FolderList{F("Data"), F("Data/A"), F("Data/B")}));
 }
 
@@ -120,10 +120,10 @@ TEST_F(FolderScanTest, AdmitsOnlyTheFilesTheRulesAllow) {
   dir.WriteFile("Data/\xc4\x80/x.json", "{}");  // U+0100, outside the code page
   dir.WriteFile("Data/raw\xff/r.json", "{}");   // a byte that is no character: outside too
 
-  ASSERT_EQ(PosixFileSystem().Attributes(read_only), 35);
-  const FolderList folders = Collect("Data", true, PosixFileSystem());
+  ASSERT_EQ(NativeFileSystem().Attributes(read_only), 35);
+  const FolderList folders = Collect("Data", true, NativeFileSystem());
   EXPECT_EQ(folders, (FolderList{F("Data"), F("Data/.cache"), F("Data/folder.json")}));
-  AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
+  AddFilesOfFolders(list, NativeFileSystem(), folders, u"*.json");
   EXPECT_EQ(Texts(list), (std::vector<Text>{P("Data/.readonly.json"), P("Data/bad\xff.json"),
                                             P("Data/link.json"), P("Data/plain.json"),
                                             P("Data/.cache/dot.json")}));
@@ -134,9 +134,9 @@ TEST_F(FolderScanTest, FilesComeInOneOrderEverywhereAndMatchWithoutRegardToCase)
     dir.WriteFile(std::string("Data/") + name, "{}");
   }
   const std::vector<Text> expected{u"a.Json", u"B.json", u"b.json", u"C.JSON"};
-  EXPECT_EQ(GetFilesInFolder(PosixFileSystem(), P("Data"), u"*.json"), expected);
-  EXPECT_EQ(GetFilesInFolder(PosixFileSystem(), F("Data"), u"*.json"), expected);
-  EXPECT_TRUE(GetFilesInFolder(PosixFileSystem(), P("missing"), u"*.*").empty());
+  EXPECT_EQ(GetFilesInFolder(NativeFileSystem(), P("Data"), u"*.json"), expected);
+  EXPECT_EQ(GetFilesInFolder(NativeFileSystem(), F("Data"), u"*.json"), expected);
+  EXPECT_TRUE(GetFilesInFolder(NativeFileSystem(), P("missing"), u"*.*").empty());
 }
 
 TEST_F(FolderScanTest, WildcardPatterns) {
@@ -171,9 +171,9 @@ TEST_F(FolderScanTest, LinksCannotMakeAFolderItsOwnDescendant) {
   ASSERT_EQ(symlink(dir.Native("Data").c_str(), dir.Native("Data/A/loop").c_str()), 0);
   ASSERT_EQ(symlink("../B", dir.Native("Data/A/sideways").c_str()), 0);
 
-  const FolderList folders = Collect("Data", true, PosixFileSystem());
+  const FolderList folders = Collect("Data", true, NativeFileSystem());
   EXPECT_EQ(folders, (FolderList{F("Data"), F("Data/A"), F("Data/B")}));
-  AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
+  AddFilesOfFolders(list, NativeFileSystem(), folders, u"*.json");
   EXPECT_EQ(Texts(list),
             (std::vector<Text>{P("Data/a.json"), P("Data/A/b.json"), P("Data/B/c.json")}));
 }
@@ -190,10 +190,10 @@ TEST_F(FolderScanTest, ARealFolderIsListedAtItsOwnPathNotAtALinkThatSortsFirst) 
   ASSERT_EQ(symlink(dir.Native("Data").c_str(), dir.Native("Out/back").c_str()), 0);
   ASSERT_EQ(symlink("..", dir.Native("Out/inner/up").c_str()), 0);
 
-  const FolderList folders = Collect("Data", true, PosixFileSystem());
+  const FolderList folders = Collect("Data", true, NativeFileSystem());
   EXPECT_EQ(folders, (FolderList{F("Data"), F("Data/Mout"), F("Data/Zreal"), F("Data/Mout/inner"),
                                  F("Data/Zreal/sub"), F("Data/Zreal/sub/deep")}));
-  AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
+  AddFilesOfFolders(list, NativeFileSystem(), folders, u"*.json");
   EXPECT_EQ(Texts(list), (std::vector<Text>{P("Data/Mout/o.json"), P("Data/Mout/inner/i.json"),
                                             P("Data/Zreal/sub/deep/d.json")}));
   EXPECT_TRUE(window.reports.empty());
@@ -207,8 +207,8 @@ TEST_F(FolderScanTest, ALongLinkPathDoesNotHideWhatTheShortRealPathReaches) {
 
   SkippedFolders skipped;
   FolderList folders{F("Data")};
-  GetSubDirectories2016(folders, true, PosixFileSystem(), window, &skipped);
-  AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
+  GetSubDirectories2016(folders, true, NativeFileSystem(), window, &skipped);
+  AddFilesOfFolders(list, NativeFileSystem(), folders, u"*.json");
   EXPECT_EQ(Texts(list), std::vector<Text>{P("Data/B/one/two/t.json")});
   EXPECT_TRUE(skipped.empty());
 }
@@ -232,11 +232,11 @@ TEST_F(FolderScanTest, FoldersSkippedForTheirLengthOrNameAreEachNamedOnce) {
 
   SkippedFolders skipped;
   FolderList folders{F("Data")};
-  GetSubDirectories2016(folders, true, PosixFileSystem(), window, &skipped);
+  GetSubDirectories2016(folders, true, NativeFileSystem(), window, &skipped);
   EXPECT_EQ(skipped, (SkippedFolders{{P("Data/tab\tname"), SkipReason::kBadName},
                                      {P("Data/\xce\xa9mega"), SkipReason::kBadName},
                                      {P(too_deep), SkipReason::kPathTooLong}}));
-  AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
+  AddFilesOfFolders(list, NativeFileSystem(), folders, u"*.json");
   EXPECT_EQ(Texts(list), std::vector<Text>{P(too_deep + "/at_limit.json")});
   EXPECT_TRUE(window.reports.empty());
 }
@@ -251,8 +251,8 @@ TEST_F(FolderScanTest, AddingAThousandFilesLeavesNoDescriptorOpen) {
   for (int i = 0; i < 1000; ++i) dir.WriteFile("Stick/f" + std::to_string(i) + ".json", "{}");
   const std::size_t before = OpenDescriptorCount();
   FolderList folders{F("Stick")};
-  GetSubDirectories2016(folders, true, PosixFileSystem(), window);
-  AddFilesOfFolders(list, PosixFileSystem(), folders, u"*.json");
+  GetSubDirectories2016(folders, true, NativeFileSystem(), window);
+  AddFilesOfFolders(list, NativeFileSystem(), folders, u"*.json");
   EXPECT_EQ(list.EntryCount(), 1000);
   EXPECT_EQ(OpenDescriptorCount(), before);
 }
@@ -287,7 +287,7 @@ TEST_F(FolderScanTest, HiddenSystemFoldersBelowTheStartAreLeftOutWithTheirTree) 
   dir.MakeFolder("Data/Z");
   dir.MakeFolder("Data/S/Deep");
   for (const Case& c : cases) {
-    AttributeOverride fs(PosixFileSystem());
+    AttributeOverride fs(NativeFileSystem());
     fs.values[P("Data/S")] = c.attributes;
     const FolderList expected =
         c.kept ? FolderList{F("Data"), F("Data/A"), F("Data/S"), F("Data/Z"), F("Data/S/Deep")}
@@ -298,7 +298,7 @@ TEST_F(FolderScanTest, HiddenSystemFoldersBelowTheStartAreLeftOutWithTheirTree) 
 
 TEST_F(FolderScanTest, StartFoldersAreKeptButDescendedOnlyWhenRootOrAdmitted) {
   dir.MakeFolder("Data/A");
-  AttributeOverride fs(PosixFileSystem());
+  AttributeOverride fs(NativeFileSystem());
   fs.values[P("Data")] = 22;
   EXPECT_EQ(Collect("Data", true, fs), FolderList{F("Data")});
 

@@ -46,7 +46,7 @@ class GuiHarness {
   MainSession& Start(const std::vector<Text>& command_line_paths = {}) {
     session_ = std::make_unique<MainSession>(
         messages,
-        MainFormServices{PosixFileSystem(), settings_, file_dialog, folder_browser, shell, clock,
+        MainFormServices{NativeFileSystem(), settings_, file_dialog, folder_browser, shell, clock,
                          random, DesktopUnder(home.path()), ToText(executable_folder.path())});
     session_->Start(command_line_paths);
     return *session_;

@@ -28,7 +28,7 @@ enum class FsOperation {
 
 class FaultFileSystem : public FileSystem {
  public:
-  explicit FaultFileSystem(FileSystem& inner = PosixFileSystem()) : inner_(inner) {}
+  explicit FaultFileSystem(FileSystem& inner = NativeFileSystem()) : inner_(inner) {}
 
   // `operation` on exactly `path` throws `error`.
   void Fail(FsOperation operation, Text path, RuntimeError error);
