@@ -7,6 +7,7 @@
 #include "convert/conversion_run.h"
 #include "convert/paths.h"
 #include "convert/xml_names.h"
+#include "platform/ansi_code_page.h"
 #include "platform/encoding.h"
 #include "platform/runtime_error.h"
 
@@ -36,7 +37,7 @@ std::vector<InputCode> Converter::InputCodesFor(const Text& input_path) {
   const TextEncoding found = DetectEncoding(std::string_view(head, count)).encoding;
   if (found == TextEncoding::kUtf16Le) return {InputCode::kUtf16Le};
   if (found == TextEncoding::kUtf16Be) return {InputCode::kUtf16Be};
-  return {InputCode::kUtf8, InputCode::kWindows1252};
+  return {InputCode::kUtf8, AnsiIsWindows1252() ? InputCode::kWindows1252 : InputCode::kAnsi};
 }
 
 void Converter::ConvertStandardEntry(const Text& input_path, const Text& output_path,

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "json/utf8.h"
+#include "platform/ansi_code_page.h"
+#include "platform/encoding.h"
 #include "platform/windows1252.h"
 
 namespace korvalen {
@@ -39,6 +41,8 @@ std::size_t InputBytes::Read(char* buffer, std::size_t size) {
       return ReadUtf8(buffer, size);
     case InputCode::kWindows1252:
       return ReadWindows1252(buffer, size);
+    case InputCode::kAnsi:
+      return ReadAnsi(buffer, size);
     case InputCode::kUtf16Le:
     case InputCode::kUtf16Be:
       return ReadUtf16(buffer, size);
@@ -74,6 +78,30 @@ std::size_t InputBytes::ReadWindows1252(char* buffer, std::size_t size) {
       json::AppendUtf8(c, carry_);
     }
     if (carry_.empty()) return 0;
+  }
+  return HandOutCarry(buffer, size);
+}
+
+std::size_t InputBytes::ReadAnsi(char* buffer, std::size_t size) {
+  while (carried_ == carry_.size()) {
+    raw_.resize(std::max<std::size_t>(size / 3, 256));
+    std::size_t count = std::min(raw_.size(), pending_.size());
+    std::memcpy(raw_.data(), pending_.data(), count);
+    pending_.erase(0, count);
+    if (count < raw_.size()) count += file_.Read(raw_.data() + count, raw_.size() - count);
+    carry_.clear();
+    carried_ = 0;
+    if (count == 0) return 0;
+    // A lead byte whose second half is in the next block waits for it; at the end it stands alone.
+    std::string_view whole(raw_.data(), count);
+    const std::size_t tail = AnsiIncompleteTail(whole);
+    if (tail > 0 && tail < count) {
+      pending_.assign(whole.substr(count - tail));
+      whole.remove_suffix(tail);
+    }
+    Text decoded;
+    AppendAnsi(whole, decoded);
+    AppendEncodedUtf8(decoded, carry_);
   }
   return HandOutCarry(buffer, size);
 }

@@ -20,6 +20,7 @@ class InputBytes final : public json::ByteSource {
  private:
   std::size_t ReadUtf8(char* buffer, std::size_t size);
   std::size_t ReadWindows1252(char* buffer, std::size_t size);
+  std::size_t ReadAnsi(char* buffer, std::size_t size);
   std::size_t ReadUtf16(char* buffer, std::size_t size);
   std::size_t HandOutCarry(char* buffer, std::size_t size);
 

@@ -29,7 +29,8 @@ inline bool UsesTabs(XmlFormat) { return true; }
 
 // How the input's bytes reach the reader as UTF-8. A UTF-8 byte order mark is skipped in the
 // one-byte codes; the UTF-16 codes expect and skip their own mark.
-enum class InputCode { kUtf8, kWindows1252, kUtf16Le, kUtf16Be };
+// kAnsi: the system's ANSI code page, where it is not Windows-1252.
+enum class InputCode { kUtf8, kWindows1252, kAnsi, kUtf16Le, kUtf16Be };
 
 struct StandardXmlOptions {
   XmlFormat format = XmlFormat::kElements;  // kElements or kXpath

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/ansi_code_page.h"
 #include "platform/memory_advice.h"
 #include "platform/runtime_error.h"
 #include "platform/windows1252.h"
@@ -201,6 +202,10 @@ void InputText::Decode(EncodingChoice choice, const Text& path) {
   };
   switch (encoding_) {
     case TextEncoding::kWindows1252:
+      if (choice == EncodingChoice::kAuto && !AnsiIsWindows1252()) {
+        DecodeAnsi(body, path);
+        break;
+      }
       offset_ = detected.bom_bytes;
       if (offset_ > 0) chunk_count_ = chunks_of(body.size());
       return;
@@ -240,6 +245,24 @@ void InputText::Decode(EncodingChoice choice, const Text& path) {
     }
   }
   chunk_count_ = chunks_of(unit_count_);
+}
+
+void InputText::DecodeAnsi(std::string_view body, const Text& path) {
+  // Another code page than 1252: the system decodes it, and the output is written as UTF-8,
+  // which holds every character the input had.
+  Text decoded;
+  AppendAnsi(body, decoded);
+  const std::size_t bytes = decoded.size() * sizeof(char16_t);
+  if (bytes > capacity_ && !Grow(bytes)) {
+    Refuse(kOutOfMemory, u"Out of memory: " + path + u" (" +
+                             NumberText(static_cast<std::int64_t>(size_)) +
+                             u" bytes) needs twice its size to be read");
+  }
+  auto* const dest = reinterpret_cast<char16_t*>(buffer_.get());
+  std::copy(decoded.begin(), decoded.end(), dest);
+  units_ = dest;
+  unit_count_ = decoded.size();
+  encoding_ = TextEncoding::kUtf8;
 }
 
 InputText ReadFileToTextFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path,

@@ -67,6 +67,7 @@ class InputText {
   void Append(std::string_view bytes);
   // Turns the bytes into text as `choice` says; throws RuntimeError when it cannot.
   void Decode(EncodingChoice choice, const Text& path);
+  void DecodeAnsi(std::string_view body, const Text& path);
 
   struct FreeBuffer {
     void operator()(char* p) const;

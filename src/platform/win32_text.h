@@ -25,4 +25,9 @@ Text SystemMessage(unsigned long error);
 std::string BytesInCodePage(TextView text, unsigned code_page);
 Text TextFromCodePage(std::string_view bytes, unsigned code_page);
 
+// The ANSI code page's decoding for any code page, single- or double-byte: `bytes` decoded
+// whole characters at a time, and the count of trailing bytes that begin a split character.
+void AppendInCodePage(std::string_view bytes, unsigned code_page, Text& out);
+std::size_t IncompleteTailInCodePage(std::string_view bytes, unsigned code_page);
+
 }  // namespace korvalen
