@@ -340,7 +340,8 @@ void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root
           show_share(cuts_passed + 1);
         }
         // The position at which the reader will have consumed up to the next cut.
-        return static_cast<std::int64_t>(std::min<std::size_t>(next_cut + 1, kNever));
+        return static_cast<std::int64_t>(
+            std::min<std::uint64_t>(next_cut + 1, static_cast<std::uint64_t>(kNever)));
       };
       ChunkWatch chunk_watch;
       chunk_watch.keep_live = [&] {
