@@ -3,6 +3,7 @@
 #include "filelist/add_folder.h"
 #include "filelist/drops.h"
 #include "filelist/list_edit.h"
+#include "platform/path_style.h"
 
 namespace korvalen {
 
@@ -24,15 +25,21 @@ void MainForm::ListView1_OLEDragDrop(const std::vector<Text>& paths) {
 
 void MainForm::OpenCommandLinePaths(const std::vector<Text>& arguments,
                                     const Text& working_folder) {
+  // Windows names a whole path also by its drive ("C:...") or a leading "\".
+  const auto is_absolute = [](const Text& argument) {
+    if (argument.front() == u'/') return true;
+    return kNativePathStyle == PathStyle::kWindows &&
+           (argument.front() == u'\\' || (argument.size() >= 2 && argument[1] == u':'));
+  };
   std::vector<Text> paths;
   for (const Text& argument : arguments) {
     if (argument.empty()) continue;  // names nothing
-    if (argument.front() == u'/') {
+    if (is_absolute(argument)) {
       paths.push_back(argument);
-    } else if (!working_folder.empty() && working_folder.back() == u'/') {
+    } else if (!working_folder.empty() && working_folder.back() == kNativeSeparator) {
       paths.push_back(working_folder + argument);
     } else {
-      paths.push_back(working_folder + u'/' + argument);
+      paths.push_back(working_folder + kNativeSeparator + argument);
     }
   }
   if (!paths.empty()) ListView1_OLEDragDrop(paths);

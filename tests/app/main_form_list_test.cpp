@@ -28,6 +28,15 @@ TEST_F(ListEventsTest, AddersFillTheListTheWindowShows) {
   EXPECT_EQ(view.pointer, WindowPointer::kDefault);
 }
 
+// Runs on both systems: a whole path as the system spells it (a drive on Windows) is kept, a
+// relative one joins the working folder with the system's own separator.
+TEST_F(ListEventsTest, CommandLinePathsAreWholeOrJoinedAsTheSystemSpellsThem) {
+  const Text absolute = exe.WriteFile("c.json", "{}");
+  Form().Form_Load();
+  Form().OpenCommandLinePaths({u"c.json", absolute}, exe.path());
+  EXPECT_THAT(Entries(), ElementsAre(absolute, absolute));
+}
+
 TEST_F(ListEventsTest, CommandLinePathsAreDroppedOnTheList) {
   exe.WriteFile("dir/a.json", "{}");
   exe.WriteFile("dir/readme.txt", "text");
