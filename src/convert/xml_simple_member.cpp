@@ -5,6 +5,7 @@
 #include <iterator>
 #include <span>
 
+#include "json/char_class.h"
 #include "json/lexis.h"
 
 namespace korvalen {
@@ -12,46 +13,17 @@ namespace {
 
 namespace lexis = json::lexis;
 
-enum CharacterClass : unsigned char {
-  // A string character the writer copies and the scanner keeps: printable ASCII without the
-  // quote, the backslash and "/" (escaped by the writer) and the signs that cut or shape a
-  // segment. A comma is kept, as it splits items only while an array is open.
-  kPlainText = 1,
-  // A key character that cannot make the key's segment more than a start tag's name: printable
-  // ASCII without blanks, quotes, the colon, commas and brackets. Braces are stripped from it.
-  kPlainKey = 2,
-  // Blanks that leave the comment rules as they found them.
-  kPlainBlank = 4,
-  // The other characters the blank rules treat specially.
-  kCommentSign = 8,
-  // A string character of an array item: a comma would split the item.
-  kPlainItem = 16,
-};
+using json::CharClass;
+using json::HasClass;
+constexpr CharClass kPlainText = json::kClassLenientText;
+constexpr CharClass kPlainItem = json::kClassLenientItem;
+constexpr CharClass kPlainKey = json::kClassLenientKey;
+constexpr CharClass kPlainBlank = json::kClassBlank;
+constexpr CharClass kCommentSign = json::kClassCommentSign;
 
-constexpr std::array<unsigned char, 256> MakeClasses() {
-  std::array<unsigned char, 256> classes{};
-  for (int c = 0x20; c <= 0x7E; ++c) {
-    const std::string_view not_text = "\"\\/:{}[]";
-    const std::string_view not_key = " \"':,[]";
-    if (not_text.find(static_cast<char>(c)) == std::string_view::npos) {
-      classes[c] |= kPlainText;
-      if (c != ',') classes[c] |= kPlainItem;
-    }
-    if (not_key.find(static_cast<char>(c)) == std::string_view::npos) classes[c] |= kPlainKey;
-  }
-  for (const char c : {' ', '\n', '\r', '\t'})
-    classes[static_cast<unsigned char>(c)] |= kPlainBlank;
-  for (const char c : {'(', ')', '/', '*'}) classes[static_cast<unsigned char>(c)] |= kCommentSign;
-  return classes;
+inline bool Is(int c, CharClass kind) {
+  return c >= 0 && c < 0x80 && (json::kCharClasses[static_cast<std::size_t>(c)] & kind) != 0;
 }
-constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
-
-inline bool Is(int c, CharacterClass kind) {
-  return c >= 0 && c < 256 && (kClasses[static_cast<std::size_t>(c)] & kind) != 0;
-}
-
-inline unsigned char ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
-inline unsigned char ClassOf(char16_t c) { return c < 256 ? kClasses[c] : 0; }
 
 // The text with 0-based indexes; -1 stands for the end.
 template <class CharT>
@@ -60,8 +32,8 @@ struct Scan {
 
   int At(std::size_t i) const { return i < text.size() ? lexis::Code(text[i]) : -1; }
   // The scanning loops' test: no class at all past the end.
-  bool IsAt(std::size_t i, CharacterClass kind) const {
-    return i < text.size() && (ClassOf(text[i]) & kind) != 0;
+  bool IsAt(std::size_t i, CharClass kind) const {
+    return i < text.size() && HasClass(text[i], kind);
   }
 
   // Blanks and comments as the readers pass over them: runs of plain blanks leave the comment
@@ -99,8 +71,8 @@ void AppendNarrow(std::string& out, std::basic_string_view<CharT> ascii) {
 // number as it stands.
 template <class CharT>
 [[gnu::always_inline]] inline bool ReadPlainScalar(const Scan<CharT>& scan, std::size_t& i,
-                                                   CharacterClass string_class,
-                                                   std::size_t& kept_start, std::size_t& kept_end) {
+                                                   CharClass string_class, std::size_t& kept_start,
+                                                   std::size_t& kept_end) {
   const int first = scan.At(i);
   if (first == '"') {
     kept_start = ++i;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "json/char_class.h"
+#include "json/copied_run.h"
 #include "json/decimal.h"
 #include "json/json_error.h"
 #include "json/lexis.h"
@@ -15,39 +17,13 @@ using namespace std::string_view_literals;
 // Past this many keys an object looks its keys up in a hash set instead of a scan.
 constexpr std::size_t kLinearScanLimit = 8;
 
-// For each ASCII code: 0 when the writer copies it, else the letter after its backslash.
-struct EscapeTable {
-  char16_t letter[128] = {};
-  constexpr EscapeTable() {
-    for (int c = 0; c < 32; ++c) letter[c] = u'u';
-    letter[127] = u'u';
-    letter[u'"'] = u'"';
-    letter[u'\\'] = u'\\';
-    letter[u'/'] = u'/';
-    letter[8] = u'b';
-    letter[12] = u'f';
-    letter[10] = u'n';
-    letter[13] = u'r';
-    letter[9] = u't';
-  }
-};
-constexpr EscapeTable kEscapes;
-
-bool IsPlain(int c) { return c < 128 && kEscapes.letter[c] == 0; }
-
 void AppendEscaped(std::u16string& out, char16_t c) {
-  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-  const char16_t letter = c < 128 ? kEscapes.letter[c] : u'u';
-  if (letter == 0) {
+  if (JsonEscapeLetter(c) == 0) {
     out.push_back(c);
-  } else if (letter != u'u') {
-    const char16_t escape[] = {u'\\', letter};
-    out.append(escape, 2);
-  } else {
-    const char16_t escape[] = {
-        u'\\', u'u', kHex[(c >> 12) & 15], kHex[(c >> 8) & 15], kHex[(c >> 4) & 15], kHex[c & 15]};
-    out.append(escape, 6);
+    return;
   }
+  char16_t escape[6];
+  out.append(escape, WriteJsonEscape(c, escape));
 }
 
 template <class CharT>
@@ -300,21 +276,20 @@ void BasicCompactJsonReader<CharT>::WriteString() {
       std::int64_t end = pos_;
       // A run stops at the next watch, so a long string does not keep the caller waiting.
       const std::int64_t last = std::min(length_, next_watch_ - 1);
+      const CharT* const base = text_.data();
       while (end <= last) {
+        end += static_cast<std::int64_t>(
+            CopiedRun(base + (end - 1), base + last, static_cast<CharT>(quote)));
+        if (end > last) break;
         const CharT next = text_[static_cast<std::size_t>(end - 1)];
         const int code = lexis::Code(next);
-        if (code == quote) break;
-        if (!IsPlain(code)) {
-          if (code == u'\\') break;
-          if (end > pos_)
-            lexis::AppendWidened(text_.substr(static_cast<std::size_t>(pos_ - 1),
-                                              static_cast<std::size_t>(end - pos_)),
-                                 out);
-          AppendEscaped(out, lexis::Widen(next));
-          pos_ = ++end;
-          continue;
-        }
-        ++end;
+        if (code == quote || code == u'\\') break;
+        if (end > pos_)
+          lexis::AppendWidened(text_.substr(static_cast<std::size_t>(pos_ - 1),
+                                            static_cast<std::size_t>(end - pos_)),
+                               out);
+        AppendEscaped(out, lexis::Widen(next));
+        pos_ = ++end;
       }
       lexis::AppendWidened(
           text_.substr(static_cast<std::size_t>(pos_ - 1), static_cast<std::size_t>(end - pos_)),
