@@ -313,23 +313,31 @@ bool BasicCompactJsonReader<CharT>::WriteNumber() {
         return true;
       }
       std::u16string wide;  // the decimal type reads 16-bit text; numbers are short
-      lexis::AppendWidened(number, wide);
-      try {
-        std::u16string digits = Decimal::Parse(wide).ToText();
-        std::replace(digits.begin(), digits.end(), u',', u'.');
-        out_->append(digits);
-      } catch (const JsonError& error) {
+      std::u16string_view digits_text;
+      if constexpr (sizeof(CharT) == sizeof(char16_t)) {
+        digits_text = number;
+      } else {
+        lexis::AppendWidened(number, wide);
+        digits_text = wide;
+      }
+      Decimal value;
+      if (const int error = Decimal::TryParse(digits_text, value); error != 0) {
         // An element that is no value at all (a ":" where an array expects one) reads as an
-        // empty number.
+        // empty number. Only the first problem is kept: later ones build no text.
+        if (first_problem_) return false;
+        const std::u16string description = DescribeJsonError(error);
         NoteProblem(
-            wide.empty()
-                ? error.description + u": no value at \"" +
+            digits_text.empty()
+                ? description + u": no value at \"" +
                       std::u16string(1, lexis::Widen(text_[static_cast<std::size_t>(start - 1)])) +
                       u"\""
-                : error.description + u": not a number: " + wide,
+                : description + u": not a number: " + std::u16string(digits_text),
             start);
         return false;
       }
+      std::u16string digits = value.ToText();
+      std::replace(digits.begin(), digits.end(), u',', u'.');
+      out_->append(digits);
       return true;
     }
     ++pos_;
