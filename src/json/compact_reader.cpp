@@ -36,12 +36,9 @@ bool StartsWith(std::basic_string_view<CharT> text, std::string_view ascii) {
 template <class CharT>
 CompactRead BasicCompactJsonReader<CharT>::Read(std::basic_string_view<CharT> text,
                                                 std::int64_t& position, std::u16string& out) {
-  text_ = text;
-  length_ = static_cast<std::int64_t>(text.size());
-  pos_ = position;
+  this->Start(text, position);
   out_ = &out;
   out.clear();
-  if (pos_ < 1) pos_ = 1;
   SkipBlanks();
   if (pos_ >= length_) {
     position = pos_;
@@ -55,27 +52,27 @@ CompactRead BasicCompactJsonReader<CharT>::Read(std::basic_string_view<CharT> te
   too_large_ = false;
   next_watch_ = on_position_ ? pos_ + kWatchStep : std::numeric_limits<std::int64_t>::max();
   Open(Char() == u'[', 0, false);
+  this->Walk();
+  if (too_large_ || out.size() > text_limit_) {
+    out.clear();
+    return CompactRead::kTooLarge;  // `position` was not touched
+  }
+  position = pos_;
+  return CompactRead::kValue;
+}
+
+// Hands finished containers to their parents; a pending failure finishes the parent too.
+template <class CharT>
+bool BasicCompactJsonReader<CharT>::CloseFinished() {
   for (;;) {
-    const bool finished = Top().object ? ContinueObject() : ContinueArray();
-    if (!finished) continue;  // a child container was opened on top
-    // Hand the finished container to its parent; a pending failure finishes the parent too.
-    for (;;) {
-      const Frame done = std::move(Top());
-      stack_.pop_back();
-      top_ = stack_.empty() ? nullptr : &stack_.back();
-      out.push_back(done.object ? u'}' : u']');
-      keys_.resize(done.keys_begin);
-      key_spans_.resize(done.key_spans_begin);
-      if (stack_.empty()) {
-        if (too_large_ || out.size() > text_limit_) {
-          out.clear();
-          return CompactRead::kTooLarge;  // `position` was not touched
-        }
-        position = pos_;
-        return CompactRead::kValue;
-      }
-      if (!Receive(Top(), done)) break;
-    }
+    const Frame done = std::move(Top());
+    stack_.pop_back();
+    top_ = stack_.empty() ? nullptr : &stack_.back();
+    out_->push_back(done.object ? u'}' : u']');
+    keys_.resize(done.keys_begin);
+    key_spans_.resize(done.key_spans_begin);
+    if (stack_.empty()) return true;
+    if (!Receive(Top(), done)) return false;
   }
 }
 
@@ -102,94 +99,59 @@ void BasicCompactJsonReader<CharT>::Open(bool array, std::size_t mark, bool drop
 }
 
 template <class CharT>
-bool BasicCompactJsonReader<CharT>::ContinueObject() {
-  for (;;) {
-    Watch();
-    SkipBlanks();
-    const int c = Char();
-    if (c == u'}') {
-      ++pos_;
-      return true;
-    }
-    if (c == u',' || c == u'[') return true;
-    if (pos_ > length_) {
-      NoteProblem(u"Missing '}'", pos_);
-      return true;
-    }
-    ReadKey();
-    pending_ = false;
-    SkipBlanks();
-    const int first = Char();
-    Frame& frame = Top();
-    const bool duplicate = HasKey(frame, CurrentKey(frame));
-    const std::size_t mark = out_->size();
-    if (frame.count > 0) out_->push_back(u',');
-    out_->push_back(u'"');
-    out_->append(CurrentKey(frame));
-    out_->append(u"\":"sv);
-    if (first == u'{' || first == u'[') {
-      // The parent's key set cannot change while the child is read: a duplicate is known now.
-      Open(first == u'[', mark, duplicate);
-      return false;
-    }
-    const std::int64_t start = pos_;
-    const bool read = WriteScalar(first);
-    if (!read || duplicate) {
-      if (read) NoteProblem(u"Key already present: " + std::u16string(CurrentKey(frame)), start);
-      TakeBack(mark);
-      pending_ = true;
-      return true;
-    }
-    AddKey(Top());
-    ++Top().count;
-  }
+std::size_t BasicCompactJsonReader<CharT>::BeginMember(const Frame& frame) {
+  const std::size_t mark = out_->size();
+  if (frame.count > 0) out_->push_back(u',');
+  out_->push_back(u'"');
+  out_->append(CurrentKey(frame));
+  out_->append(u"\":"sv);
+  return mark;
 }
 
 template <class CharT>
-bool BasicCompactJsonReader<CharT>::ContinueArray() {
-  for (;;) {
-    Watch();
-    SkipBlanks();
-    int c = Char();
-    if (c == u']') {
-      ++pos_;
-      return true;
-    }
-    if (c == u',') {
-      ++pos_;
-      SkipBlanks();
-    } else if (pos_ > length_) {
-      NoteProblem(u"Missing ']'", pos_);
-      return true;
-    }
-    pending_ = false;
-    SkipBlanks();
-    c = Char();
-    const std::size_t mark = out_->size();
-    if (Top().count > 0) out_->push_back(u',');
-    if (c == u'{' || c == u'[') {
-      Open(c == u'[', mark, false);
-      return false;
-    }
-    const std::int64_t start = pos_;
-    const bool read = WriteScalar(c);
-    if (read) {
-      ++Top().count;
-    } else {
-      TakeBack(mark);
-    }
-    // A literal that did not match leaves the position; pass over its letters as the tree
-    // reader does.
-    if ((c == u't' || c == u'f' || c == u'n') && pos_ == start) {
-      while (Within() &&
-             lexis::IsAsciiLetter(lexis::Code(text_[static_cast<std::size_t>(pos_ - 1)])))
-        ++pos_;
-    }
-    if (!read) {
-      pending_ = true;
-      return true;
-    }
+void BasicCompactJsonReader<CharT>::OpenMember(bool array) {
+  const Frame& frame = Top();
+  // The parent's key set cannot change while the child is read: a duplicate is known now.
+  const bool duplicate = HasKey(frame, CurrentKey(frame));
+  Open(array, BeginMember(frame), duplicate);
+}
+
+template <class CharT>
+bool BasicCompactJsonReader<CharT>::MemberScalar(int first) {
+  Frame& frame = Top();
+  const bool duplicate = HasKey(frame, CurrentKey(frame));
+  const std::size_t mark = BeginMember(frame);
+  const std::int64_t start = pos_;
+  const bool read = WriteScalar(first);
+  if (!read || duplicate) {
+    if (read) NoteProblem(u"Key already present: " + std::u16string(CurrentKey(frame)), start);
+    TakeBack(mark);
+    pending_ = true;
+    return false;
   }
+  AddKey(frame);
+  ++frame.count;
+  return true;
+}
+
+template <class CharT>
+void BasicCompactJsonReader<CharT>::OpenElement(bool array) {
+  const std::size_t mark = out_->size();
+  if (Top().count > 0) out_->push_back(u',');
+  Open(array, mark, false);
+}
+
+template <class CharT>
+bool BasicCompactJsonReader<CharT>::ElementScalar(int c) {
+  const std::size_t mark = out_->size();
+  if (Top().count > 0) out_->push_back(u',');
+  const bool read = WriteScalar(c);
+  if (read) {
+    ++Top().count;
+  } else {
+    TakeBack(mark);
+  }
+  return read;
 }
 
 template <class CharT>
