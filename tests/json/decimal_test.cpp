@@ -224,7 +224,9 @@ TEST(Decimal, TryParseGivesParsesValueOrTheErrorItWouldRaise) {
     }
     Decimal tried(Decimal::Parse(u"7"));  // not zero: a failed try must not pass as one
     EXPECT_EQ(Decimal::TryParse(text, tried), raised) << Show(text);
-    if (raised == 0) EXPECT_EQ(tried, parsed) << Show(text);
+    if (raised == 0) {
+      EXPECT_EQ(tried, parsed) << Show(text);
+    }
   }
 }
 
