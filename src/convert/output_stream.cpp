@@ -9,6 +9,10 @@
 
 #include "platform/windows1252.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvalen {
 
 void OutputTextStream::Create(FileSystem& fs, const Text& path) {
@@ -73,9 +77,19 @@ void OutputTextStream::AppendUtf8(TextView text) {
   while (!text.empty()) {
     // ASCII runs go straight into the block; the rest is encoded piece by piece.
     std::size_t ascii = 0;
-    const std::size_t room = kBlockBytes - used_;
+    const std::size_t most = std::min(text.size(), kBlockBytes - used_);
     char* dest = buffer_.get() + used_;
-    while (ascii < text.size() && ascii < room && text[ascii] < 0x80) {
+#if defined(__SSE2__)
+    // Eight characters a step while none has a bit above the low seven.
+    while (most - ascii >= 8) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + ascii));
+      const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(dest + ascii), _mm_packus_epi16(units, units));
+      ascii += 8;
+    }
+#endif
+    while (ascii < most && text[ascii] < 0x80) {
       dest[ascii] = static_cast<char>(text[ascii]);
       ++ascii;
     }

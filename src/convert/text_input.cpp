@@ -168,14 +168,24 @@ bool InputText::Grow(std::size_t capacity) {
   return true;
 }
 
+void InputText::Reserve(std::size_t bytes) {
+  // The bytes are read behind as much room again: UTF-8 is then decoded to the front without
+  // moving them first, and Windows-1252 text never touches (so never pays for) that room.
+  if (bytes <= std::numeric_limits<std::size_t>::max() / 2 && Grow(2 * bytes)) {
+    front_ = bytes;
+    return;
+  }
+  (void)Grow(bytes);
+}
+
 std::pair<char*, std::size_t> InputText::Room(std::size_t most) {
-  if (capacity_ == size_ && !Grow(std::max(capacity_ * 2, most))) throw std::bad_alloc();
-  return {buffer_.get() + size_, std::min(capacity_ - size_, most)};
+  if (capacity_ == front_ + size_ && !Grow(std::max(capacity_ * 2, most))) throw std::bad_alloc();
+  return {data() + size_, std::min(capacity_ - front_ - size_, most)};
 }
 
 void InputText::Append(std::string_view bytes) {
   // The stream reads into Room, so its bytes are already in place.
-  assert(bytes.data() == buffer_.get() + size_ && bytes.size() <= capacity_ - size_);
+  assert(bytes.data() == data() + size_ && bytes.size() <= capacity_ - front_ - size_);
   size_ += bytes.size();
 }
 
@@ -186,7 +196,7 @@ void InputText::Refuse(int number, Text description) {
 }
 
 void InputText::Decode(EncodingChoice choice, const Text& path) {
-  const std::string_view bytes(buffer_.get(), size_);
+  const std::string_view bytes(data(), size_);
   const DetectedEncoding detected = DetectEncoding(bytes, choice);
   encoding_ = detected.encoding;
   const std::string_view body = bytes.substr(detected.bom_bytes);
@@ -219,18 +229,25 @@ void InputText::Decode(EncodingChoice choice, const Text& path) {
                                          u": byte " + HexByte(fault->byte) + u")");
         }
       }
-      // Decoded in place: the bytes move to the end of a buffer of size + units bytes, and the
-      // text written from its start never reaches a byte not yet read.
+      // Decoded in place: text written from the buffer's start never reaches a byte not yet
+      // read when the bytes stand at least their own length in (two bytes per character).
       const std::size_t units = Utf16LengthOfUtf8(body);
       const std::size_t body_size = body.size();
+      if (front_ >= body_size && 2 * units <= capacity_) {
+        auto* const dest = reinterpret_cast<char16_t*>(buffer_.get());
+        unit_count_ = DecodeUtf8Into(body, dest);
+        units_ = dest;
+        break;
+      }
+      // Else the bytes move to the end of a buffer of size + units bytes first.
       if (units > std::numeric_limits<std::size_t>::max() - size_ ||
-          (size_ + units > capacity_ && !Grow(size_ + units))) {
+          (front_ + size_ + units > capacity_ && !Grow(front_ + size_ + units))) {
         Refuse(kOutOfMemory, u"Out of memory: " + path + u" (" +
                                  NumberText(static_cast<std::int64_t>(size_)) +
                                  u" bytes) needs twice its size to be read as UTF-8");
       }
       char* const moved = buffer_.get() + capacity_ - body_size;
-      std::memmove(moved, buffer_.get() + detected.bom_bytes, body_size);
+      std::memmove(moved, data() + detected.bom_bytes, body_size);
       auto* const dest = reinterpret_cast<char16_t*>(buffer_.get());
       unit_count_ = DecodeUtf8Into(std::string_view(moved, body_size), dest);
       units_ = dest;
@@ -275,7 +292,7 @@ InputText ReadFileToTextFSO(FileSystem& fs, ErrorReporter& reporter, const Text&
       [&](std::unique_ptr<InputFile> file) {
         // Room for the whole file and the look-ahead that finds its end saves every regrowth;
         // without it (or the memory for it) the buffer grows as the blocks come.
-        if (const std::size_t size = file->SizeHint(); size > 0) (void)text.Grow(size + 1);
+        if (const std::size_t size = file->SizeHint(); size > 0) text.Reserve(size + 1);
         return std::make_unique<Stream>(std::move(file), room);
       },
       [&] { ++text.chunk_count_; }, [&](std::string_view bytes) { text.Append(bytes); });

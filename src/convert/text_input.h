@@ -48,8 +48,7 @@ class InputText {
   }
   // The Windows-1252 bytes; empty once the text is decoded.
   std::string_view view() const {
-    return units_ != nullptr ? std::string_view()
-                             : std::string_view(buffer_.get(), size_).substr(offset_);
+    return units_ != nullptr ? std::string_view() : std::string_view(data(), size_).substr(offset_);
   }
   std::size_t chunk_count() const { return chunk_count_; }
   TextEncoding encoding() const { return encoding_; }
@@ -61,6 +60,10 @@ class InputText {
   friend InputText ReadFileToTextFSO(FileSystem&, ErrorReporter&, const Text&, EncodingChoice);
   // Reserves `capacity` bytes in all; false (and nothing changed) when memory is short.
   bool Grow(std::size_t capacity);
+  // Room for a file of `bytes` bytes, known before it is read.
+  void Reserve(std::size_t bytes);
+  // Where the file's bytes start: front_ bytes into the buffer.
+  char* data() const { return buffer_.get() + front_; }
   // Where the next block is read to, and at most `most` bytes of room there (never none).
   std::pair<char*, std::size_t> Room(std::size_t most);
   // Takes the next bytes, which the stream has read to Room.
@@ -76,6 +79,7 @@ class InputText {
   std::unique_ptr<char, FreeBuffer> buffer_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  std::size_t front_ = 0;
   std::size_t chunk_count_ = 0;
   std::size_t offset_ = 0;           // a byte order mark before Windows-1252 bytes
   const char16_t* units_ = nullptr;  // the decoded text, at the start of buffer_

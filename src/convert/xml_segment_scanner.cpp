@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "convert/xml_lines.h"
 #include "platform/runtime_error.h"
 
 namespace korvalen {
@@ -65,11 +66,11 @@ void XmlSegmentScanner::ObjectSegment(TextView s) {
     return;
   }
   // A comma inside a key: the entry one above the innermost open element frames the members.
-  AppendTagAtDepth(kLabelEnclosingTagRead, u"<", u">");
+  AppendTagAtDepth(kLabelEnclosingTagRead, false);
   Write(kLabelEnclosingTagWrite);
   MemberLines();
   line_.clear();
-  AppendTagAtDepth(kLabelReopenTagRead, u"<", u">");
+  AppendTagAtDepth(kLabelReopenTagRead, false);
   Write(kLabelReopenTagWrite);
 }
 
@@ -114,10 +115,9 @@ void XmlSegmentScanner::Open(TextView name) {
   const auto depth = static_cast<std::size_t>(state_.Depth);
   tags.resize(depth + 1);
   tags[depth].assign(name);
-  AppendIndent(state_.Depth + 1);
-  line_ += u'<';
-  line_ += name;
-  line_ += u'>';
+  xml_lines::TextSink sink{line_};
+  xml_lines::Indent(sink, xml_lines::UsesTabs(options_), depth + 1);
+  xml_lines::StartTag(sink, name);
   Write(kLabelOpenWrite);
   ++state_.Depth;
 }
@@ -126,14 +126,14 @@ void XmlSegmentScanner::CloseIndented() {
   line_.clear();
   if (state_.Depth > 0) --state_.Depth;
   AppendIndent(state_.Depth + 1);
-  AppendTagAtDepth(kLabelIndentedCloseRead, u"</", u">");
+  AppendTagAtDepth(kLabelIndentedCloseRead, true);
   WriteLine(kLabelIndentedCloseWrite);
 }
 
 void XmlSegmentScanner::ClosePlain() {
   line_.clear();
   if (state_.Depth > 0) --state_.Depth;
-  AppendTagAtDepth(kLabelPlainCloseRead, u"</", u">");
+  AppendTagAtDepth(kLabelPlainCloseRead, true);
   WriteLine(kLabelPlainCloseWrite);
 }
 
@@ -143,33 +143,33 @@ void XmlSegmentScanner::MemberLines() {
 
 void XmlSegmentScanner::MemberLine(TextView item) {
   line_.clear();
+  xml_lines::TextSink sink{line_};
   AppendIndent(state_.Depth + 1);
-  line_ += u'<';
-  line_ += options_.ArrayTag;
-  line_ += u'>';
+  xml_lines::StartTag(sink, TextView(options_.ArrayTag));
   AppendStripAndTrim(line_, item, kMemberStrip);
-  line_ += u"</";
-  line_ += options_.ArrayTag;
-  line_ += u'>';
+  xml_lines::EndTag(sink, TextView(options_.ArrayTag));
   WriteLine(kLabelMemberLineWrite);
   for (std::size_t n = CountOf(item, u'}'); n > 0; --n) CloseIndented();
 }
 
 void XmlSegmentScanner::AppendIndent(std::int64_t count) {
-  if (options_.UseTabIndent && options_.UseTabIndent()) {
-    line_.append(static_cast<std::size_t>(count), u'\t');
-  }
+  xml_lines::TextSink sink{line_};
+  xml_lines::Indent(sink, xml_lines::UsesTabs(options_), static_cast<std::size_t>(count));
 }
 
-void XmlSegmentScanner::AppendTagAtDepth(int label, TextView before, TextView after) {
+void XmlSegmentScanner::AppendTagAtDepth(int label, bool end) {
   trap_.Step(label, [&] {
     const auto& tags = state_.TagStack;
     if (state_.Depth < 0 || static_cast<std::size_t>(state_.Depth) >= tags.size()) {
       Raise(kSubscriptOutOfRange);
     }
-    line_ += before;
-    line_ += tags[static_cast<std::size_t>(state_.Depth)];
-    line_ += after;
+    const TextView tag = tags[static_cast<std::size_t>(state_.Depth)];
+    xml_lines::TextSink sink{line_};
+    if (end) {
+      xml_lines::EndTag(sink, tag);
+    } else {
+      xml_lines::StartTag(sink, tag);
+    }
   });
 }
 

@@ -31,8 +31,9 @@ class XmlSegmentScanner {
   void MemberLines();
 
   void AppendIndent(std::int64_t count);
-  // Appends before + TagStack[Depth] + after as one statement: a missing entry adds nothing.
-  void AppendTagAtDepth(int label, TextView before, TextView after);
+  // Appends the start or end tag of TagStack[Depth] as one statement: a missing entry adds
+  // nothing.
+  void AppendTagAtDepth(int label, bool end);
   // Each write is its own statement; `Line` is what they hand to the stream.
   void Write(int label);
   void WriteLine(int label);

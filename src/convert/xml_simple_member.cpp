@@ -5,6 +5,8 @@
 #include <iterator>
 #include <span>
 
+#include "convert/xml_lines.h"
+#include "json/char_class.h"
 #include "json/lexis.h"
 
 namespace korvalen {
@@ -12,46 +14,17 @@ namespace {
 
 namespace lexis = json::lexis;
 
-enum CharacterClass : unsigned char {
-  // A string character the writer copies and the scanner keeps: printable ASCII without the
-  // quote, the backslash and "/" (escaped by the writer) and the signs that cut or shape a
-  // segment. A comma is kept, as it splits items only while an array is open.
-  kPlainText = 1,
-  // A key character that cannot make the key's segment more than a start tag's name: printable
-  // ASCII without blanks, quotes, the colon, commas and brackets. Braces are stripped from it.
-  kPlainKey = 2,
-  // Blanks that leave the comment rules as they found them.
-  kPlainBlank = 4,
-  // The other characters the blank rules treat specially.
-  kCommentSign = 8,
-  // A string character of an array item: a comma would split the item.
-  kPlainItem = 16,
-};
+using json::CharClass;
+using json::HasClass;
+constexpr CharClass kPlainText = json::kClassLenientText;
+constexpr CharClass kPlainItem = json::kClassLenientItem;
+constexpr CharClass kPlainKey = json::kClassLenientKey;
+constexpr CharClass kPlainBlank = json::kClassBlank;
+constexpr CharClass kCommentSign = json::kClassCommentSign;
 
-constexpr std::array<unsigned char, 256> MakeClasses() {
-  std::array<unsigned char, 256> classes{};
-  for (int c = 0x20; c <= 0x7E; ++c) {
-    const std::string_view not_text = "\"\\/:{}[]";
-    const std::string_view not_key = " \"':,[]";
-    if (not_text.find(static_cast<char>(c)) == std::string_view::npos) {
-      classes[c] |= kPlainText;
-      if (c != ',') classes[c] |= kPlainItem;
-    }
-    if (not_key.find(static_cast<char>(c)) == std::string_view::npos) classes[c] |= kPlainKey;
-  }
-  for (const char c : {' ', '\n', '\r', '\t'})
-    classes[static_cast<unsigned char>(c)] |= kPlainBlank;
-  for (const char c : {'(', ')', '/', '*'}) classes[static_cast<unsigned char>(c)] |= kCommentSign;
-  return classes;
+inline bool Is(int c, CharClass kind) {
+  return c >= 0 && c < 0x80 && (json::kCharClasses[static_cast<std::size_t>(c)] & kind) != 0;
 }
-constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
-
-inline bool Is(int c, CharacterClass kind) {
-  return c >= 0 && c < 256 && (kClasses[static_cast<std::size_t>(c)] & kind) != 0;
-}
-
-inline unsigned char ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
-inline unsigned char ClassOf(char16_t c) { return c < 256 ? kClasses[c] : 0; }
 
 // The text with 0-based indexes; -1 stands for the end.
 template <class CharT>
@@ -60,8 +33,8 @@ struct Scan {
 
   int At(std::size_t i) const { return i < text.size() ? lexis::Code(text[i]) : -1; }
   // The scanning loops' test: no class at all past the end.
-  bool IsAt(std::size_t i, CharacterClass kind) const {
-    return i < text.size() && (ClassOf(text[i]) & kind) != 0;
+  bool IsAt(std::size_t i, CharClass kind) const {
+    return i < text.size() && HasClass(text[i], kind);
   }
 
   // Blanks and comments as the readers pass over them: runs of plain blanks leave the comment
@@ -99,8 +72,8 @@ void AppendNarrow(std::string& out, std::basic_string_view<CharT> ascii) {
 // number as it stands.
 template <class CharT>
 [[gnu::always_inline]] inline bool ReadPlainScalar(const Scan<CharT>& scan, std::size_t& i,
-                                                   CharacterClass string_class,
-                                                   std::size_t& kept_start, std::size_t& kept_end) {
+                                                   CharClass string_class, std::size_t& kept_start,
+                                                   std::size_t& kept_end) {
   const int first = scan.At(i);
   if (first == '"') {
     kept_start = ++i;
@@ -123,12 +96,6 @@ template <class CharT>
   }
   kept_end = i;
   return true;
-}
-
-template <class CharT>
-char* CopyNarrow(std::basic_string_view<CharT> ascii, char* out) {
-  return std::transform(ascii.begin(), ascii.end(), out,
-                        [](CharT c) { return static_cast<char>(c); });
 }
 
 }  // namespace
@@ -300,21 +267,13 @@ bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::i
     }
   }
 
-  // Room for the lines with the deepest indentation each can have.
+  // The lines are counted first: only a value whose lines fit the room is taken.
   const auto depth = static_cast<std::size_t>(state_.Depth);
-  const std::size_t levels = names.count;
-  const std::size_t deepest = depth + levels + 1;
-  std::size_t size = 2 * names.text.size() + levels * (7 + deepest);
-  if (array) {
-    std::size_t items_length = 0;
-    for (const Span item : items_) items_length += item.length;
-    const std::size_t rows = std::max<std::size_t>(items_.size(), 1);
-    size += 2 + rows * (deepest + 2 * array_tag_.size() + 7) + items_length + levels * deepest;
-  } else {
-    size += value_end - value_start;
-  }
+  const bool tabs = xml_lines::UsesTabs(options_);
+  xml_lines::CountSink count;
+  Lay(count, names, text, value_start, value_end, array, depth, tabs);
   // A long value is left to the general path, which keeps the window live inside it.
-  if (size > kKeepLiveCharacters || !MakeRoom(out, size)) return false;
+  if (count.count > kKeepLiveCharacters || !MakeRoom(out, count.count)) return false;
 
   position = static_cast<std::int64_t>(i + 1);
   // The start tags name the elements from this depth on; TagStack learns them when next read.
@@ -322,76 +281,51 @@ bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::i
   tag_depth_ = depth;
   tags_pending_ = true;
   trap.Step(kLabelConvertValue, [&] {
-    if (levels > 1 || array) return Write(text, value_start, value_end, array);
-    // The commonest line of all, <name>text</name>, written here without loops or calls.
-    char* p = room_.data() + filled_;
-    if (options_.UseTabIndent && options_.UseTabIndent()) p = std::fill_n(p, depth + 1, '\t');
-    const std::string_view name = names.text;
-    *p++ = '<';
-    p = std::copy(name.begin(), name.end(), p);
-    *p++ = '>';
-    p = CopyNarrow(text.substr(value_start, value_end - value_start), p);
-    *p++ = '<';
-    *p++ = '/';
-    p = std::copy(name.begin(), name.end(), p);
-    p = std::copy_n(">\r\n", 3, p);
-    filled_ = static_cast<std::size_t>(p - room_.data());
+    xml_lines::ByteSink sink{room_.data() + filled_};
+    Lay(sink, Written(), text, value_start, value_end, array, depth, tabs);
+    filled_ = static_cast<std::size_t>(sink.p - room_.data());
   });
   return true;
 }
 
 template <class CharT>
-void SimpleMemberPath<CharT>::Write(std::basic_string_view<CharT> text, std::size_t value_start,
-                                    std::size_t value_end, bool array) {
-  char* const start = room_.data() + filled_;
-  char* p = start;
-  const auto indent = [&](std::size_t tabs) {
-    if (options_.UseTabIndent && options_.UseTabIndent()) p = std::fill_n(p, tabs, '\t');
-  };
-  const Names& names = Written();
-  const auto name = [&](std::size_t level) { return names[level]; };
-  const auto put = [&](std::string_view piece) { p = std::copy(piece.begin(), piece.end(), p); };
-  const std::size_t depth = tag_depth_;
+template <class Sink>
+void SimpleMemberPath<CharT>::Lay(Sink& sink, const Names& names,
+                                  std::basic_string_view<CharT> text, std::size_t value_start,
+                                  std::size_t value_end, bool array, std::size_t depth,
+                                  bool tabs) const {
+  using namespace xml_lines;
   const std::size_t levels = names.count;
-
   for (std::size_t level = 0; level < levels; ++level) {
-    indent(depth + level + 1);
-    *p++ = '<';
-    put(name(level));
-    *p++ = '>';
+    Indent(sink, tabs, depth + level + 1);
+    StartTag(sink, names[level]);
   }
   if (!array) {
     // The text, then an end tag for each brace closing the segment, innermost first.
-    p = CopyNarrow(text.substr(value_start, value_end - value_start), p);
+    sink.PutAscii(text.substr(value_start, value_end - value_start));
     for (std::size_t level = levels; level-- > 0;) {
-      put("</");
-      put(name(level));
-      put(">\r\n");
+      EndTag(sink, names[level]);
+      LineEnd(sink);
     }
-  } else {
-    // The line ends, an item element per item (an empty array has one empty item), and the
-    // closing braces of the last item end the elements on indented lines.
-    put("\r\n");
-    const std::size_t rows = std::max<std::size_t>(items_.size(), 1);
-    for (std::size_t row = 0; row < rows; ++row) {
-      indent(depth + levels + 1);
-      *p++ = '<';
-      put(array_tag_);
-      *p++ = '>';
-      if (row < items_.size())
-        p = CopyNarrow(text.substr(items_[row].start, items_[row].length), p);
-      put("</");
-      put(array_tag_);
-      put(">\r\n");
-    }
-    for (std::size_t level = levels; level-- > 0;) {
-      indent(depth + level + 1);
-      put("</");
-      put(name(level));
-      put(">\r\n");
-    }
+    return;
   }
-  filled_ += static_cast<std::size_t>(p - start);
+  // The line ends, an item element per item (an empty array has one empty item), and the
+  // closing braces of the last item end the elements on indented lines.
+  LineEnd(sink);
+  const std::string_view array_tag = array_tag_;
+  const std::size_t rows = std::max<std::size_t>(items_.size(), 1);
+  for (std::size_t row = 0; row < rows; ++row) {
+    Indent(sink, tabs, depth + levels + 1);
+    StartTag(sink, array_tag);
+    if (row < items_.size()) sink.PutAscii(text.substr(items_[row].start, items_[row].length));
+    EndTag(sink, array_tag);
+    LineEnd(sink);
+  }
+  for (std::size_t level = levels; level-- > 0;) {
+    Indent(sink, tabs, depth + level + 1);
+    EndTag(sink, names[level]);
+    LineEnd(sink);
+  }
 }
 
 template class SimpleMemberPath<char16_t>;

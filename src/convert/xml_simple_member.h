@@ -49,8 +49,6 @@ class SimpleMemberPath {
   bool ReadPlainKey(std::basic_string_view<CharT> text, std::size_t& i);
   // Takes fresh room from `out` when the rest of the current room is shorter than `size`.
   bool MakeRoom(XmlTextStream& out, std::size_t size);
-  void Write(std::basic_string_view<CharT> text, std::size_t value_start, std::size_t value_end,
-             bool array);
 
   XmlEmitState& state_;
   const XmlOptions& options_;
@@ -83,6 +81,12 @@ class SimpleMemberPath {
   Names& Written() { return names_[reading_ ^ 1]; }
   std::array<Names, 2> names_;
   std::size_t reading_ = 0;
+  // Lays out the lines of a value read with `names`, on the shared line layout.
+  template <class Sink>
+  void Lay(Sink& sink, const Names& names, std::basic_string_view<CharT> text,
+           std::size_t value_start, std::size_t value_end, bool array, std::size_t depth,
+           bool tabs) const;
+
   std::vector<Span> items_;  // the array items of the value being read
   std::size_t tag_depth_ = 0;
   bool tags_pending_ = false;

@@ -1,6 +1,6 @@
-// One table of character-class bits for the strict reader and the standard XML writers: each
-// hot loop asks it whether a byte lets a plain run go on, so bytes are touched one by one only
-// where something happens.
+// One table of character-class bits for every reader and writer: each hot loop asks it whether a
+// character lets a plain run go on, so characters are touched one by one only where something
+// happens.
 #pragma once
 
 #include <array>
@@ -8,7 +8,7 @@
 
 namespace korvalen::json {
 
-enum CharClass : std::uint8_t {
+enum CharClass : std::uint16_t {
   kClassBlank = 1 << 0,          // JSON white space: space, TAB, LF, CR
   kClassDigit = 1 << 1,          // 0-9
   kClassStringPlain = 1 << 2,    // needs no look inside a JSON string: 0x20-0x7E but " and \ .
@@ -16,12 +16,28 @@ enum CharClass : std::uint8_t {
   kClassXpathPlain = 1 << 4,     // copied as it is by the xpath writer: also no 0x7F, 0xC2
   kClassHex = 1 << 5,            // 0-9 a-f A-F
   kClassAsciiName = 1 << 6,      // may stand in an XML name after its first character
+  // Written unchanged inside a compact JSON string: printable ASCII but " \ and /.
+  kClassJsonCopied = 1 << 7,
+  // The classic direct path: a string character it copies and the segment scanner keeps as it
+  // is (no colon, brace or bracket), the same inside an array item (no comma either), a key
+  // character that makes a plain element name, and the signs the comment rules look at.
+  kClassLenientText = 1 << 8,
+  kClassLenientItem = 1 << 9,
+  kClassLenientKey = 1 << 10,
+  kClassCommentSign = 1 << 11,
 };
 
-constexpr std::array<std::uint8_t, 256> MakeCharClasses() {
-  std::array<std::uint8_t, 256> table{};
+constexpr bool IsOneOf(int c, const char* signs) {
+  for (; *signs != 0; ++signs) {
+    if (c == static_cast<unsigned char>(*signs)) return true;
+  }
+  return false;
+}
+
+constexpr std::array<std::uint16_t, 256> MakeCharClasses() {
+  std::array<std::uint16_t, 256> table{};
   for (int c = 0; c < 256; ++c) {
-    std::uint8_t bits = 0;
+    std::uint16_t bits = 0;
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') bits |= kClassBlank;
     if (c >= '0' && c <= '9') bits |= kClassDigit | kClassHex;
     if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) bits |= kClassHex;
@@ -35,15 +51,64 @@ constexpr std::array<std::uint8_t, 256> MakeCharClasses() {
         c == '-' || c == '.') {
       bits |= kClassAsciiName;
     }
+    const bool printable = c >= 0x20 && c < 0x7F;
+    if (printable && !IsOneOf(c, "\"\\/")) bits |= kClassJsonCopied;
+    if (printable && !IsOneOf(c, "\"\\/:{}[]")) {
+      bits |= kClassLenientText;
+      if (c != ',') bits |= kClassLenientItem;
+    }
+    if (printable && !IsOneOf(c, " \"':,[]")) bits |= kClassLenientKey;
+    if (IsOneOf(c, "()/*")) bits |= kClassCommentSign;
     table[c] = bits;
   }
   return table;
 }
 
-inline constexpr std::array<std::uint8_t, 256> kCharClasses = MakeCharClasses();
+inline constexpr std::array<std::uint16_t, 256> kCharClasses = MakeCharClasses();
 
 inline bool HasClass(char c, CharClass bits) {
   return (kCharClasses[static_cast<unsigned char>(c)] & bits) != 0;
+}
+// 16-bit text: every class above is of ASCII characters only.
+inline bool HasClass(char16_t c, CharClass bits) {
+  return c < 0x80 && (kCharClasses[c] & bits) != 0;
+}
+
+// The letter after the backslash of a compact JSON string's escape of `c`: a short escape, 'u'
+// for the four hexadecimal digits, 0 when `c` is written as it is.
+constexpr char16_t JsonEscapeLetter(char16_t c) {
+  switch (c) {
+    case u'"':
+    case u'\\':
+    case u'/':
+      return c;
+    case 8:
+      return u'b';
+    case 12:
+      return u'f';
+    case 10:
+      return u'n';
+    case 13:
+      return u'r';
+    case 9:
+      return u't';
+    default:
+      return c >= 0x20 && c < 0x7F ? 0 : u'u';
+  }
+}
+
+// Writes the escape of `c` (one for which JsonEscapeLetter is not 0) to `out`; returns its length.
+inline std::size_t WriteJsonEscape(char16_t c, char16_t* out) {
+  constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  const char16_t letter = JsonEscapeLetter(c);
+  out[0] = u'\\';
+  out[1] = letter;
+  if (letter != u'u') return 2;
+  out[2] = kHex[(c >> 12) & 15];
+  out[3] = kHex[(c >> 8) & 15];
+  out[4] = kHex[(c >> 4) & 15];
+  out[5] = kHex[c & 15];
+  return 6;
 }
 
 // The length of the leading run of bytes of class `bits`, eight lookups per step.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "json/char_class.h"
+#include "json/copied_run.h"
 #include "json/decimal.h"
 #include "json/json_error.h"
 #include "json/lexis.h"
@@ -15,39 +17,13 @@ using namespace std::string_view_literals;
 // Past this many keys an object looks its keys up in a hash set instead of a scan.
 constexpr std::size_t kLinearScanLimit = 8;
 
-// For each ASCII code: 0 when the writer copies it, else the letter after its backslash.
-struct EscapeTable {
-  char16_t letter[128] = {};
-  constexpr EscapeTable() {
-    for (int c = 0; c < 32; ++c) letter[c] = u'u';
-    letter[127] = u'u';
-    letter[u'"'] = u'"';
-    letter[u'\\'] = u'\\';
-    letter[u'/'] = u'/';
-    letter[8] = u'b';
-    letter[12] = u'f';
-    letter[10] = u'n';
-    letter[13] = u'r';
-    letter[9] = u't';
-  }
-};
-constexpr EscapeTable kEscapes;
-
-bool IsPlain(int c) { return c < 128 && kEscapes.letter[c] == 0; }
-
 void AppendEscaped(std::u16string& out, char16_t c) {
-  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-  const char16_t letter = c < 128 ? kEscapes.letter[c] : u'u';
-  if (letter == 0) {
+  if (JsonEscapeLetter(c) == 0) {
     out.push_back(c);
-  } else if (letter != u'u') {
-    const char16_t escape[] = {u'\\', letter};
-    out.append(escape, 2);
-  } else {
-    const char16_t escape[] = {
-        u'\\', u'u', kHex[(c >> 12) & 15], kHex[(c >> 8) & 15], kHex[(c >> 4) & 15], kHex[c & 15]};
-    out.append(escape, 6);
+    return;
   }
+  char16_t escape[6];
+  out.append(escape, WriteJsonEscape(c, escape));
 }
 
 template <class CharT>
@@ -60,12 +36,9 @@ bool StartsWith(std::basic_string_view<CharT> text, std::string_view ascii) {
 template <class CharT>
 CompactRead BasicCompactJsonReader<CharT>::Read(std::basic_string_view<CharT> text,
                                                 std::int64_t& position, std::u16string& out) {
-  text_ = text;
-  length_ = static_cast<std::int64_t>(text.size());
-  pos_ = position;
+  this->Start(text, position);
   out_ = &out;
   out.clear();
-  if (pos_ < 1) pos_ = 1;
   SkipBlanks();
   if (pos_ >= length_) {
     position = pos_;
@@ -79,27 +52,27 @@ CompactRead BasicCompactJsonReader<CharT>::Read(std::basic_string_view<CharT> te
   too_large_ = false;
   next_watch_ = on_position_ ? pos_ + kWatchStep : std::numeric_limits<std::int64_t>::max();
   Open(Char() == u'[', 0, false);
+  this->Walk();
+  if (too_large_ || out.size() > text_limit_) {
+    out.clear();
+    return CompactRead::kTooLarge;  // `position` was not touched
+  }
+  position = pos_;
+  return CompactRead::kValue;
+}
+
+// Hands finished containers to their parents; a pending failure finishes the parent too.
+template <class CharT>
+bool BasicCompactJsonReader<CharT>::CloseFinished() {
   for (;;) {
-    const bool finished = Top().object ? ContinueObject() : ContinueArray();
-    if (!finished) continue;  // a child container was opened on top
-    // Hand the finished container to its parent; a pending failure finishes the parent too.
-    for (;;) {
-      const Frame done = std::move(Top());
-      stack_.pop_back();
-      top_ = stack_.empty() ? nullptr : &stack_.back();
-      out.push_back(done.object ? u'}' : u']');
-      keys_.resize(done.keys_begin);
-      key_spans_.resize(done.key_spans_begin);
-      if (stack_.empty()) {
-        if (too_large_ || out.size() > text_limit_) {
-          out.clear();
-          return CompactRead::kTooLarge;  // `position` was not touched
-        }
-        position = pos_;
-        return CompactRead::kValue;
-      }
-      if (!Receive(Top(), done)) break;
-    }
+    const Frame done = std::move(Top());
+    stack_.pop_back();
+    top_ = stack_.empty() ? nullptr : &stack_.back();
+    out_->push_back(done.object ? u'}' : u']');
+    keys_.resize(done.keys_begin);
+    key_spans_.resize(done.key_spans_begin);
+    if (stack_.empty()) return true;
+    if (!Receive(Top(), done)) return false;
   }
 }
 
@@ -126,94 +99,59 @@ void BasicCompactJsonReader<CharT>::Open(bool array, std::size_t mark, bool drop
 }
 
 template <class CharT>
-bool BasicCompactJsonReader<CharT>::ContinueObject() {
-  for (;;) {
-    Watch();
-    SkipBlanks();
-    const int c = Char();
-    if (c == u'}') {
-      ++pos_;
-      return true;
-    }
-    if (c == u',' || c == u'[') return true;
-    if (pos_ > length_) {
-      NoteProblem(u"Missing '}'", pos_);
-      return true;
-    }
-    ReadKey();
-    pending_ = false;
-    SkipBlanks();
-    const int first = Char();
-    Frame& frame = Top();
-    const bool duplicate = HasKey(frame, CurrentKey(frame));
-    const std::size_t mark = out_->size();
-    if (frame.count > 0) out_->push_back(u',');
-    out_->push_back(u'"');
-    out_->append(CurrentKey(frame));
-    out_->append(u"\":"sv);
-    if (first == u'{' || first == u'[') {
-      // The parent's key set cannot change while the child is read: a duplicate is known now.
-      Open(first == u'[', mark, duplicate);
-      return false;
-    }
-    const std::int64_t start = pos_;
-    const bool read = WriteScalar(first);
-    if (!read || duplicate) {
-      if (read) NoteProblem(u"Key already present: " + std::u16string(CurrentKey(frame)), start);
-      TakeBack(mark);
-      pending_ = true;
-      return true;
-    }
-    AddKey(Top());
-    ++Top().count;
-  }
+std::size_t BasicCompactJsonReader<CharT>::BeginMember(const Frame& frame) {
+  const std::size_t mark = out_->size();
+  if (frame.count > 0) out_->push_back(u',');
+  out_->push_back(u'"');
+  out_->append(CurrentKey(frame));
+  out_->append(u"\":"sv);
+  return mark;
 }
 
 template <class CharT>
-bool BasicCompactJsonReader<CharT>::ContinueArray() {
-  for (;;) {
-    Watch();
-    SkipBlanks();
-    int c = Char();
-    if (c == u']') {
-      ++pos_;
-      return true;
-    }
-    if (c == u',') {
-      ++pos_;
-      SkipBlanks();
-    } else if (pos_ > length_) {
-      NoteProblem(u"Missing ']'", pos_);
-      return true;
-    }
-    pending_ = false;
-    SkipBlanks();
-    c = Char();
-    const std::size_t mark = out_->size();
-    if (Top().count > 0) out_->push_back(u',');
-    if (c == u'{' || c == u'[') {
-      Open(c == u'[', mark, false);
-      return false;
-    }
-    const std::int64_t start = pos_;
-    const bool read = WriteScalar(c);
-    if (read) {
-      ++Top().count;
-    } else {
-      TakeBack(mark);
-    }
-    // A literal that did not match leaves the position; pass over its letters as the tree
-    // reader does.
-    if ((c == u't' || c == u'f' || c == u'n') && pos_ == start) {
-      while (Within() &&
-             lexis::IsAsciiLetter(lexis::Code(text_[static_cast<std::size_t>(pos_ - 1)])))
-        ++pos_;
-    }
-    if (!read) {
-      pending_ = true;
-      return true;
-    }
+void BasicCompactJsonReader<CharT>::OpenMember(bool array) {
+  const Frame& frame = Top();
+  // The parent's key set cannot change while the child is read: a duplicate is known now.
+  const bool duplicate = HasKey(frame, CurrentKey(frame));
+  Open(array, BeginMember(frame), duplicate);
+}
+
+template <class CharT>
+bool BasicCompactJsonReader<CharT>::MemberScalar(int first) {
+  Frame& frame = Top();
+  const bool duplicate = HasKey(frame, CurrentKey(frame));
+  const std::size_t mark = BeginMember(frame);
+  const std::int64_t start = pos_;
+  const bool read = WriteScalar(first);
+  if (!read || duplicate) {
+    if (read) NoteProblem(u"Key already present: " + std::u16string(CurrentKey(frame)), start);
+    TakeBack(mark);
+    pending_ = true;
+    return false;
   }
+  AddKey(frame);
+  ++frame.count;
+  return true;
+}
+
+template <class CharT>
+void BasicCompactJsonReader<CharT>::OpenElement(bool array) {
+  const std::size_t mark = out_->size();
+  if (Top().count > 0) out_->push_back(u',');
+  Open(array, mark, false);
+}
+
+template <class CharT>
+bool BasicCompactJsonReader<CharT>::ElementScalar(int c) {
+  const std::size_t mark = out_->size();
+  if (Top().count > 0) out_->push_back(u',');
+  const bool read = WriteScalar(c);
+  if (read) {
+    ++Top().count;
+  } else {
+    TakeBack(mark);
+  }
+  return read;
 }
 
 template <class CharT>
@@ -300,21 +238,20 @@ void BasicCompactJsonReader<CharT>::WriteString() {
       std::int64_t end = pos_;
       // A run stops at the next watch, so a long string does not keep the caller waiting.
       const std::int64_t last = std::min(length_, next_watch_ - 1);
+      const CharT* const base = text_.data();
       while (end <= last) {
+        end += static_cast<std::int64_t>(
+            CopiedRun(base + (end - 1), base + last, static_cast<CharT>(quote)));
+        if (end > last) break;
         const CharT next = text_[static_cast<std::size_t>(end - 1)];
         const int code = lexis::Code(next);
-        if (code == quote) break;
-        if (!IsPlain(code)) {
-          if (code == u'\\') break;
-          if (end > pos_)
-            lexis::AppendWidened(text_.substr(static_cast<std::size_t>(pos_ - 1),
-                                              static_cast<std::size_t>(end - pos_)),
-                                 out);
-          AppendEscaped(out, lexis::Widen(next));
-          pos_ = ++end;
-          continue;
-        }
-        ++end;
+        if (code == quote || code == u'\\') break;
+        if (end > pos_)
+          lexis::AppendWidened(text_.substr(static_cast<std::size_t>(pos_ - 1),
+                                            static_cast<std::size_t>(end - pos_)),
+                               out);
+        AppendEscaped(out, lexis::Widen(next));
+        pos_ = ++end;
       }
       lexis::AppendWidened(
           text_.substr(static_cast<std::size_t>(pos_ - 1), static_cast<std::size_t>(end - pos_)),
@@ -338,23 +275,31 @@ bool BasicCompactJsonReader<CharT>::WriteNumber() {
         return true;
       }
       std::u16string wide;  // the decimal type reads 16-bit text; numbers are short
-      lexis::AppendWidened(number, wide);
-      try {
-        std::u16string digits = Decimal::Parse(wide).ToText();
-        std::replace(digits.begin(), digits.end(), u',', u'.');
-        out_->append(digits);
-      } catch (const JsonError& error) {
+      std::u16string_view digits_text;
+      if constexpr (sizeof(CharT) == sizeof(char16_t)) {
+        digits_text = number;
+      } else {
+        lexis::AppendWidened(number, wide);
+        digits_text = wide;
+      }
+      Decimal value;
+      if (const int error = Decimal::TryParse(digits_text, value); error != 0) {
         // An element that is no value at all (a ":" where an array expects one) reads as an
-        // empty number.
+        // empty number. Only the first problem is kept: later ones build no text.
+        if (first_problem_) return false;
+        const std::u16string description = DescribeJsonError(error);
         NoteProblem(
-            wide.empty()
-                ? error.description + u": no value at \"" +
+            digits_text.empty()
+                ? description + u": no value at \"" +
                       std::u16string(1, lexis::Widen(text_[static_cast<std::size_t>(start - 1)])) +
                       u"\""
-                : error.description + u": not a number: " + wide,
+                : description + u": not a number: " + std::u16string(digits_text),
             start);
         return false;
       }
+      std::u16string digits = value.ToText();
+      std::replace(digits.begin(), digits.end(), u',', u'.');
+      out_->append(digits);
       return true;
     }
     ++pos_;

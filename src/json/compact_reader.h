@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "json/lenient_grammar.h"
 #include "json/lexis.h"
 
 namespace korvalen::json {
@@ -33,7 +34,7 @@ enum class CompactRead {
 };
 
 template <class CharT>
-class BasicCompactJsonReader {
+class BasicCompactJsonReader : private LenientGrammar<CharT, BasicCompactJsonReader<CharT>> {
  public:
   // A value whose text passes this many characters goes back to the tree path, which alone
   // reproduces the builders' size limit.
@@ -57,6 +58,16 @@ class BasicCompactJsonReader {
   const std::optional<ReadProblem>& first_problem() const { return first_problem_; }
 
  private:
+  using Grammar = LenientGrammar<CharT, BasicCompactJsonReader<CharT>>;
+  friend Grammar;
+  using Grammar::Char;
+  using Grammar::length_;
+  using Grammar::pending_;
+  using Grammar::pos_;
+  using Grammar::SkipBlanks;
+  using Grammar::text_;
+  using Grammar::Within;
+
   struct KeyHash {
     using is_transparent = void;
     std::size_t operator()(std::u16string_view key) const {
@@ -77,7 +88,6 @@ class BasicCompactJsonReader {
     std::unique_ptr<KeySet> key_index;  // once past a few keys
   };
 
-  void SkipBlanks() { lexis::SkipBlanks(text_, pos_); }
   void Watch() {
     if (pos_ < next_watch_) return;
     on_position_(pos_);
@@ -89,15 +99,25 @@ class BasicCompactJsonReader {
   // Drops the output back to `mark`: a member that failed or whose key was already present.
   void TakeBack(std::size_t mark);
   void Open(bool array, std::size_t mark, bool dropped);
-  bool ContinueObject();
-  bool ContinueArray();
   bool Receive(Frame& parent, const Frame& child);
+  // The steps of the grammar's walk.
+  bool ContinueTop() { return Top().object ? this->ContinueObject() : this->ContinueArray(); }
+  bool CloseFinished();
+  void MissingBrace() { NoteProblem(u"Missing '}'", pos_); }
+  void MissingBracket() { NoteProblem(u"Missing ']'", pos_); }
+  void ReadMemberKey() { ReadKey(); }
+  void OpenMember(bool array);
+  void OpenElement(bool array);
+  bool MemberScalar(int first);
+  bool ElementScalar(int c);
+  void ElementFailed() { pending_ = true; }
   bool HasKey(const Frame& frame, std::u16string_view key) const;
   void AddKey(Frame& frame);
   std::u16string_view CurrentKey(const Frame& frame) const {
     return std::u16string_view(keys_).substr(frame.key_start, frame.key_length);
   }
-  void BeginMember(const Frame& frame);
+  // Writes the separator and the key of the member being read; returns where it began.
+  std::size_t BeginMember(const Frame& frame);
   // Each writes the scalar's text and returns false when reading it failed.
   bool WriteScalar(int c);
   void WriteString();
@@ -106,18 +126,8 @@ class BasicCompactJsonReader {
   void WriteNull();
   void ReadKey();
 
-  int Char() const {
-    return pos_ >= 1 && pos_ <= length_ ? lexis::Code(text_[static_cast<std::size_t>(pos_ - 1)])
-                                        : -1;
-  }
-  bool Within() const { return pos_ >= 1 && pos_ <= length_; }
-
   std::size_t text_limit_;
-  std::basic_string_view<CharT> text_;
-  std::int64_t length_ = 0;
-  std::int64_t pos_ = 0;
   std::u16string* out_ = nullptr;
-  bool pending_ = false;    // a failure ends every enclosing container
   bool too_large_ = false;  // text past the limit was written, even if later taken back
   // The innermost open container; a deque keeps it in place as the stack grows.
   Frame& Top() { return *top_; }

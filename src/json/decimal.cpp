@@ -121,6 +121,12 @@ class Digits {
 }  // namespace
 
 Decimal Decimal::Parse(std::u16string_view text) {
+  Decimal result;
+  if (const int error = TryParse(text, result); error != 0) RaiseJsonError(error);
+  return result;
+}
+
+int Decimal::TryParse(std::u16string_view text, Decimal& result) {
   // The common number: up to 19 digits and no exponent, gathered in one 64-bit word.
   const char16_t* p = text.data();
   const char16_t* const end = p + text.size();
@@ -133,26 +139,26 @@ Decimal Decimal::Parse(std::u16string_view text) {
   for (; p != end; ++p) {
     const unsigned d = static_cast<unsigned>(*p) - u'0';
     if (d < 10) {
-      if (digits == 19) return ParseSlow(text);
+      if (digits == 19) return ParseSlow(text, result);
       magnitude = magnitude * 10 + d;
       ++digits;
       fraction_digits += dot;
     } else if (*p == u'.' && !dot) {
       dot = true;
     } else {
-      return ParseSlow(text);
+      return ParseSlow(text, result);
     }
   }
-  if (digits == 0) RaiseJsonError(kJsonTypeMismatch);
-  Decimal result;
+  if (digits == 0) return kJsonTypeMismatch;
+  result = Decimal();
   result.lo_ = static_cast<std::uint32_t>(magnitude);
   result.mid_ = static_cast<std::uint32_t>(magnitude >> 32);
   result.scale_ = static_cast<std::uint8_t>(fraction_digits);
   result.negative_ = negative && magnitude != 0;
-  return result;
+  return 0;
 }
 
-Decimal Decimal::ParseSlow(std::u16string_view text) {
+int Decimal::ParseSlow(std::u16string_view text, Decimal& result) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   bool negative = false;
@@ -166,19 +172,19 @@ Decimal Decimal::ParseSlow(std::u16string_view text) {
     while (i < n && IsDigit(text[i])) ++i;
     fraction = text.substr(fraction_start, i - fraction_start);
   }
-  if (integer.empty() && fraction.empty()) RaiseJsonError(kJsonTypeMismatch);
+  if (integer.empty() && fraction.empty()) return kJsonTypeMismatch;
   std::int64_t exponent = 0;
   if (i < n && (text[i] == u'e' || text[i] == u'E')) {
     ++i;
     bool exponent_negative = false;
     if (i < n && (text[i] == u'-' || text[i] == u'+')) exponent_negative = text[i++] == u'-';
-    if (i == n || !IsDigit(text[i])) RaiseJsonError(kJsonTypeMismatch);
+    if (i == n || !IsDigit(text[i])) return kJsonTypeMismatch;
     for (; i < n && IsDigit(text[i]); ++i) {
       exponent = std::min(exponent * 10 + (text[i] - u'0'), kExponentCap);
     }
     if (exponent_negative) exponent = -exponent;
   }
-  if (i != n) RaiseJsonError(kJsonTypeMismatch);
+  if (i != n) return kJsonTypeMismatch;
 
   const Digits all(integer, fraction);
   std::int64_t leading_zeros = 0;
@@ -188,26 +194,26 @@ Decimal Decimal::ParseSlow(std::u16string_view text) {
   const std::int64_t s = static_cast<std::int64_t>(fraction.size()) - exponent;
   auto digit = [&](std::int64_t k) { return k < 0 ? 0u : all.at(leading_zeros + k); };
 
-  Decimal result;
+  result = Decimal();
   if (significant == 0) {
     result.scale_ = static_cast<std::uint8_t>(std::clamp<std::int64_t>(s, 0, kMaxScale));
-    return result;
+    return 0;
   }
 
   Uint128 magnitude = 0;
   int scale = 0;
   if (s < 0) {
-    if (significant - s > kMaxDigits) RaiseJsonError(kJsonOverflow);
+    if (significant - s > kMaxDigits) return kJsonOverflow;
     for (std::int64_t k = 0; k < significant; ++k) magnitude = magnitude * 10 + digit(k);
     for (std::int64_t k = 0; k < -s; ++k) magnitude *= 10;
-    if (magnitude > kMaxMagnitude) RaiseJsonError(kJsonOverflow);
+    if (magnitude > kMaxMagnitude) return kJsonOverflow;
   } else {
     // Keep as many leading digits as the largest fitting scale allows, round on the rest.
     const std::int64_t wanted_scale = std::min<std::int64_t>(s, kMaxScale);
     const std::int64_t wanted_digits = significant - (s - wanted_scale);
     std::int64_t keep = std::min<std::int64_t>(wanted_digits, kMaxDigits);
     std::int64_t target_scale = wanted_scale - (wanted_digits - keep);
-    if (target_scale < 0) RaiseJsonError(kJsonOverflow);
+    if (target_scale < 0) return kJsonOverflow;
     for (;;) {
       magnitude = 0;
       for (std::int64_t k = 0; k < keep; ++k) magnitude = magnitude * 10 + digit(k);
@@ -215,7 +221,7 @@ Decimal Decimal::ParseSlow(std::u16string_view text) {
       const bool rest = keep < 0 || all.AnyNonZeroFrom(leading_zeros + keep + 1);
       if (next > 5 || (next == 5 && (rest || (magnitude & 1) != 0))) ++magnitude;
       if (magnitude <= kMaxMagnitude) break;
-      if (target_scale == 0) RaiseJsonError(kJsonOverflow);
+      if (target_scale == 0) return kJsonOverflow;
       --keep;
       --target_scale;
     }
@@ -226,7 +232,7 @@ Decimal Decimal::ParseSlow(std::u16string_view text) {
   result.hi_ = static_cast<std::uint32_t>(magnitude >> 64);
   result.scale_ = static_cast<std::uint8_t>(scale);
   result.negative_ = negative && magnitude != 0;
-  return result;
+  return 0;
 }
 
 std::u16string Decimal::ToText() const {

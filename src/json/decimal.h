@@ -16,6 +16,9 @@ class Decimal {
   // exceeds the 96-bit range. Digits beyond the largest scale that fits (at most 28) are
   // rounded half to even; zero carries no sign.
   static Decimal Parse(std::u16string_view text);
+  // The same without throwing: 0 with `result` set, or the JsonError number Parse would raise.
+  // Streams full of numbers out of range pay no exception per number.
+  static int TryParse(std::u16string_view text, Decimal& result);
 
   // Plain digits, the scale as read kept, no exponent, no sign on zero, "." as separator.
   std::u16string ToText() const;
@@ -30,7 +33,7 @@ class Decimal {
   friend bool operator==(const Decimal&, const Decimal&) = default;  // representation equality
 
  private:
-  static Decimal ParseSlow(std::u16string_view text);
+  static int ParseSlow(std::u16string_view text, Decimal& result);
 
   std::uint32_t lo_ = 0;
   std::uint32_t mid_ = 0;

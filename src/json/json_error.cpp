@@ -1,9 +1,7 @@
 #include "json/json_error.h"
 
 namespace korvalen::json {
-namespace {
-
-std::u16string Describe(int number) {
+std::u16string DescribeJsonError(int number) {
   switch (number) {
     case kJsonInvalidArgument:
       return u"Invalid procedure call or argument";
@@ -20,8 +18,6 @@ std::u16string Describe(int number) {
   }
 }
 
-}  // namespace
-
-void RaiseJsonError(int number) { throw JsonError{number, Describe(number)}; }
+void RaiseJsonError(int number) { throw JsonError{number, DescribeJsonError(number)}; }
 
 }  // namespace korvalen::json

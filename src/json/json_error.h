@@ -18,6 +18,9 @@ struct JsonError {
   std::u16string description;
 };
 
+// The library's description of `number`.
+std::u16string DescribeJsonError(int number);
+
 // Throws JsonError with the library's description of `number`.
 [[noreturn]] void RaiseJsonError(int number);
 

@@ -7,6 +7,7 @@
 #include "json/builder_growth.h"
 #include "json/decimal.h"
 #include "json/json_error.h"
+#include "json/lenient_grammar.h"
 #include "json/lexis.h"
 #include "json/read_account.h"
 #include "json/string_builder.h"
@@ -15,8 +16,6 @@ namespace korvalen::json {
 namespace {
 
 using namespace std::string_view_literals;
-
-constexpr int kNoCharacter = -1;
 
 ReadAccount& Account() {
   static ReadAccount account;
@@ -32,39 +31,51 @@ struct Frame {
   bool finished = false;
 };
 
-class Reader {
+class Reader : public LenientGrammar<char16_t, Reader> {
  public:
-  Reader(std::u16string_view text, std::int64_t& position, ReadAccount& account)
-      : text_(text),
-        length_(static_cast<std::int64_t>(text.size())),
-        pos_(position),
-        account_(account) {}
+  Reader(std::u16string_view text, std::int64_t position, ReadAccount& account)
+      : account_(account) {
+    Start(text, position);
+  }
+
+  std::int64_t position() const { return pos_; }
 
   std::optional<JsonValue> ReadJson() {
     account_.Reset(text_);
-    if (pos_ < 1) pos_ = 1;
     SkipBlanks();
     if (pos_ >= length_) {
       account_.SetInvalidJson();
       return std::nullopt;
     }
-    return ReadTree(Char() == u'[');
+    Open(Char() == u'[');
+    Walk();
+    return std::move(result_);
   }
 
  private:
-  int Char() const {
-    return pos_ >= 1 && pos_ <= length_ ? text_[static_cast<std::size_t>(pos_ - 1)] : kNoCharacter;
-  }
-  bool Within() const { return pos_ >= 1 && pos_ <= length_; }
+  friend class LenientGrammar<char16_t, Reader>;
+
   std::u16string_view Ahead(std::size_t count) const {
     return text_.substr(static_cast<std::size_t>(pos_ - 1), count);
   }
 
-  void SkipBlanks() { lexis::SkipBlanks(text_, pos_); }
-  JsonValue ReadTree(bool array);
-  void Open(std::vector<Frame>& stack, bool array);
-  bool ContinueObject(std::vector<Frame>& stack);
-  bool ContinueArray(std::vector<Frame>& stack);
+  // The steps of the walk.
+  void Watch() {}
+  bool ContinueTop() {
+    const Frame& top = stack_.back();
+    return top.finished || (top.dictionary ? ContinueObject() : ContinueArray());
+  }
+  bool CloseFinished();
+  void MissingBrace() { account_.MissingBrace(); }
+  void MissingBracket() { account_.MissingBracket(); }
+  void ReadMemberKey() { stack_.back().key = ReadKey(); }
+  void OpenMember(bool array) { Open(array); }
+  void OpenElement(bool array) { Open(array); }
+  bool MemberScalar(int first);
+  bool ElementScalar(int c);
+  void ElementFailed() { account_.ElementFailure(pending_description_, pos_); }
+
+  void Open(bool array);
   bool Receive(Frame& parent, JsonValue child);
   JsonValue ReadScalar(int c);
   std::u16string ReadString();
@@ -77,37 +88,30 @@ class Reader {
     pending_description_ = error.description;
   }
 
-  std::u16string_view text_;
-  std::int64_t length_;
-  std::int64_t& pos_;
   ReadAccount& account_;
-  // The pending failure: set when a conversion or an insertion fails, cleared per member.
-  bool pending_ = false;
+  std::vector<Frame> stack_;
+  std::optional<JsonValue> result_;
   std::u16string pending_description_;
   // One builder serves every string of the call; it is emptied, not released, between them.
   cStringBuilder builder_;
 };
 
-JsonValue Reader::ReadTree(bool array) {
-  std::vector<Frame> stack;
-  Open(stack, array);
+// Hands finished containers to their parents; a pending failure finishes the parent too.
+bool Reader::CloseFinished() {
   for (;;) {
-    const bool finished = stack.back().finished ||
-                          (stack.back().dictionary ? ContinueObject(stack) : ContinueArray(stack));
-    if (!finished) continue;  // a child container was opened on top
-    // Hand the finished container to its parent; a pending failure finishes the parent too.
-    for (;;) {
-      Frame done = std::move(stack.back());
-      stack.pop_back();
-      JsonValue value = done.dictionary ? JsonValue(std::move(done.dictionary))
-                                        : JsonValue(std::move(done.collection));
-      if (stack.empty()) return value;
-      if (!Receive(stack.back(), std::move(value))) break;
+    Frame done = std::move(stack_.back());
+    stack_.pop_back();
+    JsonValue value = done.dictionary ? JsonValue(std::move(done.dictionary))
+                                      : JsonValue(std::move(done.collection));
+    if (stack_.empty()) {
+      result_ = std::move(value);
+      return true;
     }
+    if (!Receive(stack_.back(), std::move(value))) return false;
   }
 }
 
-void Reader::Open(std::vector<Frame>& stack, bool array) {
+void Reader::Open(bool array) {
   Frame frame;
   SkipBlanks();
   if (array) {
@@ -122,84 +126,31 @@ void Reader::Open(std::vector<Frame>& stack, bool array) {
     frame.dictionary = std::make_shared<Dictionary>();
     ++pos_;  // the "{", or in a streamed read the "," or "}" the previous call stopped at
   }
-  stack.push_back(std::move(frame));
+  stack_.push_back(std::move(frame));
 }
 
-// Reads members until the object ends (true) or a member's value opens a child (false).
-bool Reader::ContinueObject(std::vector<Frame>& stack) {
-  for (;;) {
-    Frame& frame = stack.back();
-    SkipBlanks();
-    const int c = Char();
-    if (c == u'}') {
-      ++pos_;
-      return true;
-    }
-    if (c == u',' || c == u'[') return true;
-    if (pos_ > length_) {
-      account_.MissingBrace();
-      return true;
-    }
-    frame.key = ReadKey();
-    pending_ = false;
-    SkipBlanks();
-    const int first = Char();
-    if (first == u'{' || first == u'[') {
-      Open(stack, first == u'[');
-      return false;
-    }
-    try {
-      JsonValue value = ReadScalar(first);
-      frame.dictionary->Add(frame.key, std::move(value));
-    } catch (const JsonError& error) {
-      Fail(error);
-    }
-    if (pending_) {
-      account_.MemberFailure(pending_description_, frame.key);
-      return true;
-    }
+bool Reader::MemberScalar(int first) {
+  Frame& frame = stack_.back();
+  try {
+    JsonValue value = ReadScalar(first);
+    frame.dictionary->Add(frame.key, std::move(value));
+  } catch (const JsonError& error) {
+    Fail(error);
   }
+  if (pending_) {
+    account_.MemberFailure(pending_description_, frame.key);
+    return false;
+  }
+  return true;
 }
 
-// Reads elements until the array ends (true) or an element opens a child (false).
-bool Reader::ContinueArray(std::vector<Frame>& stack) {
-  for (;;) {
-    SkipBlanks();
-    int c = Char();
-    if (c == u']') {
-      ++pos_;
-      return true;
-    }
-    if (c == u',') {
-      ++pos_;
-      SkipBlanks();
-    } else if (pos_ > length_) {
-      account_.MissingBracket();
-      return true;
-    }
-    pending_ = false;
-    SkipBlanks();
-    c = Char();
-    if (c == u'{' || c == u'[') {
-      Open(stack, c == u'[');
-      return false;
-    }
-    const std::int64_t start = pos_;
-    try {
-      stack.back().collection->Add(ReadScalar(c));
-    } catch (const JsonError& error) {
-      Fail(error);
-    }
-    // A literal that did not match leaves the position; pass over its letters so that it is
-    // reported once and the array goes on with what follows.
-    if ((c == u't' || c == u'f' || c == u'n') && pos_ == start) {
-      while (Within() && lexis::IsAsciiLetter(text_[static_cast<std::size_t>(pos_ - 1)])) ++pos_;
-    }
-    if (pending_) {
-      account_.ElementFailure(pending_description_, pos_);
-      return true;
-    }
+bool Reader::ElementScalar(int c) {
+  try {
+    stack_.back().collection->Add(ReadScalar(c));
+  } catch (const JsonError& error) {
+    Fail(error);
   }
+  return !pending_;
 }
 
 // Stores a finished child in its parent; true when that finishes the parent as well.
@@ -310,6 +261,12 @@ std::u16string Reader::ReadKey() {
 
 std::optional<JsonValue> ReadJson(std::u16string_view text, std::int64_t& position) {
   Reader reader(text, position, Account());
+  // The position is the caller's also when the read is cut short.
+  struct GiveBack {
+    const Reader& reader;
+    std::int64_t& position;
+    ~GiveBack() { position = reader.position(); }
+  } give_back{reader, position};
   return reader.ReadJson();
 }
 

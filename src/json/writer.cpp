@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "json/builder_growth.h"
+#include "json/char_class.h"
+#include "json/copied_run.h"
 #include "json/string_builder.h"
 
 namespace korvalen::json {
@@ -12,54 +14,18 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// The short escape of `c`, or 0 when it has none.
-char16_t ShortEscape(char16_t c) {
-  switch (c) {
-    case u'"':
-      return u'"';
-    case u'\\':
-      return u'\\';
-    case u'/':
-      return u'/';
-    case 8:
-      return u'b';
-    case 12:
-      return u'f';
-    case 10:
-      return u'n';
-    case 13:
-      return u'r';
-    case 9:
-      return u't';
-    default:
-      return 0;
-  }
-}
-
-bool IsPlain(char16_t c) { return c > 31 && c < 127 && ShortEscape(c) == 0; }
-
 void AppendEscaped(cStringBuilder& builder, std::u16string_view text) {
-  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
   std::size_t i = 0;
   while (i < text.size()) {
     // Plain characters go over as one run.
-    std::size_t end = i;
-    while (end < text.size() && IsPlain(text[end])) ++end;
+    const std::size_t end = i + CopiedRun(text.data() + i, text.data() + text.size(), u'"');
     if (end > i) {
       AppendPiece(builder, text.substr(i, end - i));
       i = end;
       continue;
     }
-    const char16_t c = text[i++];
-    if (const char16_t letter = ShortEscape(c); letter != 0) {
-      const char16_t escape[] = {u'\\', letter};
-      AppendPiece(builder, std::u16string_view(escape, 2));
-    } else {
-      const char16_t escape[] = {
-          u'\\',       u'u', kHex[(c >> 12) & 15], kHex[(c >> 8) & 15], kHex[(c >> 4) & 15],
-          kHex[c & 15]};
-      AppendPiece(builder, std::u16string_view(escape, 6));
-    }
+    char16_t escape[6];
+    AppendPiece(builder, std::u16string_view(escape, WriteJsonEscape(text[i++], escape)));
   }
 }
 

@@ -209,5 +209,26 @@ TEST(Decimal, RefusesEveryMalformedTextWithTypeMismatch) {
   }
 }
 
+// The streaming readers ask without exceptions: the answer must be Parse's, value or error.
+TEST(Decimal, TryParseGivesParsesValueOrTheErrorItWouldRaise) {
+  for (const std::u16string text :
+       {u"0", u"-12.50", u"1234567890123456789", u"12345678901234567890", u"1E+10", u"2.5e-7",
+        u"-0", u"123456789012345678901234", u"9.155735e+29", u"1e29", u"", u"-", u".", u"1e",
+        u"1.2.3", u"--1", u"1e+", u"abc"}) {
+    int raised = 0;
+    Decimal parsed;
+    try {
+      parsed = Decimal::Parse(text);
+    } catch (const JsonError& e) {
+      raised = e.number;
+    }
+    Decimal tried(Decimal::Parse(u"7"));  // not zero: a failed try must not pass as one
+    EXPECT_EQ(Decimal::TryParse(text, tried), raised) << Show(text);
+    if (raised == 0) {
+      EXPECT_EQ(tried, parsed) << Show(text);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvalen::json
