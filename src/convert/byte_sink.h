@@ -13,6 +13,23 @@
 
 namespace korvalen {
 
+// memcpy for the short copies of tags and names: inline, without a library call, and reading
+// nothing outside the source.
+inline void CopyBytes(char* to, const char* from, std::size_t count) {
+  if (count >= 8 && count <= 16) {
+    // Two eight-byte copies that may overlap in the middle.
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count > 16) {
+    std::memcpy(to, from, count);
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+  }
+}
+
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
@@ -65,7 +82,7 @@ class BufferedWriter {
 
   void Append(std::string_view bytes) {
     if (static_cast<std::size_t>(limit_ - next_) >= bytes.size()) {
-      std::memcpy(next_, bytes.data(), bytes.size());
+      CopyBytes(next_, bytes.data(), bytes.size());
       next_ += bytes.size();
       return;
     }

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "convert/xml_names.h"
-#include "json/char_class.h"
+#include "json/block_scan.h"
 #include "json/strict_reader.h"
 #include "json/utf8.h"
 
@@ -12,22 +12,15 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-// prefix + name + suffix in one reservation when the name is of ordinary length.
-void WriteTag(BufferedWriter& out, std::string_view prefix, std::string_view name,
-              std::string_view suffix) {
-  if (name.size() > 4096) {
-    out.Append(prefix);
-    out.Append(name);
-    out.Append(suffix);
-    return;
-  }
-  char* at = out.Room(prefix.size() + name.size() + suffix.size());
-  std::memcpy(at, prefix.data(), prefix.size());
-  at += prefix.size();
-  std::memcpy(at, name.data(), name.size());
-  at += name.size();
-  std::memcpy(at, suffix.data(), suffix.size());
-  out.Commit(at + suffix.size());
+// Copies `bytes` to `at`; the position after them.
+char* Put(char* at, std::string_view bytes) {
+  CopyBytes(at, bytes.data(), bytes.size());
+  return at + bytes.size();
+}
+
+// The room EndTag needs at its position: none for a name too long to be written in one piece.
+std::size_t EndTagBytes(std::string_view name) {
+  return name.size() < StandardLayout::kMostTag - 8 ? name.size() + 3 : 0;
 }
 
 }  // namespace
@@ -43,20 +36,37 @@ std::string_view ElementsWriter::ValueName() const {
   return parents_.back() == kInObject ? std::string_view(key_name_) : array_tag_;
 }
 
-void ElementsWriter::StartTag() {
-  layout_.BeforeStartTag();
-  WriteTag(out_, "<", ValueName(), ">");
+void ElementsWriter::StartTag(std::string_view suffix) {
+  const std::string_view name = ValueName();
+  if (name.size() < StandardLayout::kMostTag - 8) {
+    char* at = layout_.StartTagRoom(1 + name.size() + suffix.size());
+    out_.Commit(Put(Put(Put(at, "<"), name), suffix));
+    return;
+  }
+  out_.Commit(layout_.StartTagRoom(0));
+  out_.Put('<');
+  out_.Append(name);
+  out_.Append(suffix);
 }
 
-void ElementsWriter::EndTag(std::string_view name) { WriteTag(out_, "</", name, ">"); }
+void ElementsWriter::EndTag(char* at, std::string_view name) {
+  if (EndTagBytes(name) > 0) {
+    out_.Commit(Put(Put(Put(at, "</"), name), ">"));
+    return;
+  }
+  out_.Commit(at);
+  out_.Append("</");
+  out_.Append(name);
+  out_.Put('>');
+}
 
-void ElementsWriter::Key(std::string_view body, bool) {
+void ElementsWriter::Key(std::string_view body, unsigned) {
   key_name_.clear();
   AppendKeyName(body, key_name_);
 }
 
 void ElementsWriter::OpenContainer(Parent kind) {
-  StartTag();
+  StartTag(">");
   if (!parents_.empty() && parents_.back() == kInObject) {
     member_name_starts_.push_back(member_names_.size());
     member_names_ += key_name_;
@@ -67,42 +77,47 @@ void ElementsWriter::OpenContainer(Parent kind) {
 
 void ElementsWriter::CloseContainer() {
   parents_.pop_back();
-  layout_.BeforeEndTag();
+  std::string_view name = array_tag_;
+  std::size_t start = 0;
   if (parents_.empty()) {
-    EndTag(root_tag_);
+    name = root_tag_;
   } else if (parents_.back() == kInObject) {
-    const std::size_t start = member_name_starts_.back();
-    EndTag(std::string_view(member_names_).substr(start));
+    start = member_name_starts_.back();
+    name = std::string_view(member_names_).substr(start);
+  }
+  EndTag(layout_.EndTagRoom(EndTagBytes(name)), name);
+  if (!parents_.empty() && parents_.back() == kInObject) {
     member_names_.resize(start);
     member_name_starts_.pop_back();
-  } else {
-    EndTag(array_tag_);
   }
 }
 
 void ElementsWriter::Leaf(std::string_view text) {
-  StartTag();
+  const std::string_view name = ValueName();
+  if (2 * name.size() + text.size() < StandardLayout::kMostTag - 8) {
+    char* at = layout_.StartTagRoom(2 * name.size() + text.size() + 5);
+    out_.Commit(Put(Put(Put(Put(Put(Put(Put(at, "<"), name), ">"), text), "</"), name), ">"));
+    return;
+  }
+  StartTag(">");
   out_.Append(text);
-  EndTag(ValueName());
+  EndTag(out_.Room(EndTagBytes(name)), name);
 }
 
 void ElementsWriter::Number(std::string_view text) { Leaf(text); }
 
-void ElementsWriter::Null() {
-  layout_.BeforeStartTag();
-  WriteTag(out_, "<", ValueName(), "/>");
-}
+void ElementsWriter::Null() { StartTag("/>"); }
 
-void ElementsWriter::String(std::string_view body, bool) {
-  StartTag();
+void ElementsWriter::String(std::string_view body, unsigned) {
+  StartTag(">");
   WriteText(body);
-  EndTag(ValueName());
+  const std::string_view name = ValueName();
+  EndTag(out_.Room(EndTagBytes(name)), name);
 }
 
 void ElementsWriter::WriteText(std::string_view body) {
   while (!body.empty()) {
-    const std::size_t run =
-        json::PlainRun(body.data(), body.data() + body.size(), json::kClassElementsPlain);
+    const std::size_t run = json::ElementsPlainRun(body.data(), body.data() + body.size());
     if (run > 0) {
       out_.Append(body.substr(0, run));
       body.remove_prefix(run);

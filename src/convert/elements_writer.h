@@ -24,8 +24,8 @@ class ElementsWriter {
   void StartArray() { OpenContainer(kInArray); }
   void EndObject() { CloseContainer(); }
   void EndArray() { CloseContainer(); }
-  void Key(std::string_view body, bool special);
-  void String(std::string_view body, bool special);
+  void Key(std::string_view body, unsigned bits);
+  void String(std::string_view body, unsigned bits);
   void Number(std::string_view text);
   void True() { Leaf("true"); }
   void False() { Leaf("false"); }
@@ -38,8 +38,10 @@ class ElementsWriter {
   enum Parent : std::uint8_t { kInObject, kInArray };
   // The name of the value that begins now: the root tag, the pending key or the array tag.
   std::string_view ValueName() const;
-  void StartTag();
-  void EndTag(std::string_view name);
+  // Line start, "<", the value's name and `suffix`.
+  void StartTag(std::string_view suffix);
+  // "</name>" at `at`, where the room EndTagBytes(name) asks for was reserved.
+  void EndTag(char* at, std::string_view name);
   void OpenContainer(Parent kind);
   void CloseContainer();
   void Leaf(std::string_view text);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstring>
-#include <vector>
 
 #include "convert/byte_sink.h"
 
@@ -12,24 +11,51 @@ namespace korvalen {
 
 class StandardLayout {
  public:
+  // Up to this depth a line's break and TABs share one reservation with the tag after them.
+  static constexpr std::size_t kShortIndent = 1024;
+  // What a tag may ask of TagRoom at most; longer tags go through the writer's Append.
+  static constexpr std::size_t kMostTag = 4096;
+
   StandardLayout(BufferedWriter& out, bool tabs) : out_(out), tabs_(tabs) {}
 
-  void BeforeStartTag() {
-    if (!had_child_.empty()) had_child_.back() = true;
-    if (tabs_ && depth_ > 0) NewLine(depth_);
+  // The line break and indentation a start tag needs, then room for `count` (at most
+  // kMostTag) bytes of it: the caller writes them at the returned position and commits.
+  char* StartTagRoom(std::size_t count) {
+    // Only the innermost open container's flag is kept: when it closes, its parent has a
+    // child (itself) anyway.
+    had_child_ = true;
+    return LineRoom(tabs_ && depth_ > 0, count);
   }
   void Opened() {
     ++depth_;
-    had_child_.push_back(false);
+    had_child_ = false;
   }
-  void BeforeEndTag() {
+  // Like StartTagRoom, for the end tag of the innermost open container.
+  char* EndTagRoom(std::size_t count) {
     --depth_;
-    const bool had_child = had_child_.back();
-    had_child_.pop_back();
-    if (tabs_ && had_child) NewLine(depth_);
+    const bool had_child = had_child_;
+    had_child_ = true;
+    return LineRoom(tabs_ && had_child, count);
   }
 
  private:
+  char* LineRoom(bool new_line, std::size_t count) {
+    if (!new_line) return out_.Room(count);
+    if (depth_ > kShortIndent) {
+      NewLine(depth_);
+      return out_.Room(count);
+    }
+    // Sixteen TABs are copied whole: the room asked for covers what lies past the indentation.
+    static constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    char* at = out_.Room(1 + depth_ + 16 + count);
+    *at++ = '\n';
+    if (depth_ <= 16) {
+      std::memcpy(at, kTabs, 16);
+    } else {
+      std::memset(at, '\t', depth_);
+    }
+    return at + depth_;
+  }
   void NewLine(std::size_t depth) {
     out_.Put('\n');
     while (depth > 0) {
@@ -45,7 +71,7 @@ class StandardLayout {
   BufferedWriter& out_;
   const bool tabs_;
   std::size_t depth_ = 0;
-  std::vector<bool> had_child_;
+  bool had_child_ = false;
 };
 
 }  // namespace korvalen

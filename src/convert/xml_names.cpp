@@ -1,7 +1,5 @@
 #include "convert/xml_names.h"
 
-#include <cstdio>
-
 #include "json/char_class.h"
 #include "json/utf8.h"
 
@@ -12,10 +10,25 @@ bool InRange(std::uint32_t c, std::uint32_t low, std::uint32_t high) {
   return c >= low && c <= high;
 }
 
+// "_x" + at least four upper-case hex digits + "_".
 void AppendEscape(std::uint32_t c, std::string& out) {
-  char hex[16];
-  const int count = std::snprintf(hex, sizeof hex, "_x%04X_", static_cast<unsigned>(c));
-  out.append(hex, static_cast<std::size_t>(count));
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  int digits = 4;
+  while (digits < 8 && (c >> (4 * digits)) != 0) ++digits;
+  out += "_x";
+  for (int i = digits - 1; i >= 0; --i) out += kHex[(c >> (4 * i)) & 0xF];
+  out += '_';
+}
+
+// ASCII name characters only, a letter or "_" first, and no "_x" anywhere.
+bool IsPlainAsciiName(std::string_view body) {
+  const char lead = body[0];
+  if (!((lead >= 'a' && lead <= 'z') || (lead >= 'A' && lead <= 'Z') || lead == '_')) return false;
+  for (std::size_t i = 1; i < body.size(); ++i) {
+    if (!json::HasClass(body[i], json::kClassAsciiName)) return false;
+    if (body[i] == 'x' && body[i - 1] == '_') return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -70,12 +83,8 @@ void AppendKeyName(std::string_view body, std::string& out) {
     out += "_x_";
     return;
   }
-  // Most keys are names already: ASCII name characters, a letter or "_" first, no "_x".
-  const char lead = body[0];
-  if (((lead >= 'a' && lead <= 'z') || (lead >= 'A' && lead <= 'Z') || lead == '_') &&
-      json::PlainRun(body.data(), body.data() + body.size(), json::kClassAsciiName) ==
-          body.size() &&
-      body.find("_x") == std::string_view::npos) {
+  // Most keys are names already.
+  if (IsPlainAsciiName(body)) {
     out.append(body);
     return;
   }

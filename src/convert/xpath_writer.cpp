@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "json/char_class.h"
+#include "json/block_scan.h"
 #include "json/strict_reader.h"
 #include "json/utf8.h"
 
@@ -65,12 +65,17 @@ std::uint32_t EscapedRawCharacter(std::string_view body) {
   return 0;
 }
 
+// Copies `bytes` to `at`; the position after them.
+char* Put(char* at, std::string_view bytes) {
+  CopyBytes(at, bytes.data(), bytes.size());
+  return at + bytes.size();
+}
+
 }  // namespace
 
 bool NeedsJsonEscape(std::string_view body) {
   while (!body.empty()) {
-    const std::size_t run =
-        json::PlainRun(body.data(), body.data() + body.size(), json::kClassXpathPlain);
+    const std::size_t run = json::XpathPlainRun(body.data(), body.data() + body.size());
     body.remove_prefix(run);
     if (body.empty()) return false;
     const auto lead = static_cast<unsigned char>(body[0]);
@@ -94,8 +99,7 @@ XpathWriter::XpathWriter(BufferedWriter& out, bool tabs) : out_(out), layout_(ou
 bool XpathWriter::WriteText(std::string_view body, bool attribute) {
   bool escaped = false;
   while (!body.empty()) {
-    const std::size_t run =
-        json::PlainRun(body.data(), body.data() + body.size(), json::kClassXpathPlain);
+    const std::size_t run = json::XpathPlainRun(body.data(), body.data() + body.size());
     if (run > 0) {
       out_.Append(body.substr(0, run));
       body.remove_prefix(run);
@@ -156,25 +160,30 @@ bool XpathWriter::WriteText(std::string_view body, bool attribute) {
   return escaped;
 }
 
-void XpathWriter::BeginStartTag(std::string_view element) {
-  layout_.BeforeStartTag();
-  out_.Put('<');
-  out_.Append(element);
+char* XpathWriter::BeginStartTag(std::string_view element, std::size_t more) {
+  const bool keyed = !open_.empty() && open_.back() == kMap;
+  // A key of plain ASCII without markup is copied into the tag's own reservation.
+  const bool plain_key = keyed && key_bits_ == 0 && key_.size() < StandardLayout::kMostTag - 64 &&
+                         json::XpathPlainRun(key_.data(), key_.data() + key_.size()) == key_.size();
+  const std::size_t key_bytes = plain_key ? key_.size() + 7 : 0;
+  if (outermost_) more += kNamespace.size();
+  char* at = layout_.StartTagRoom(1 + element.size() + key_bytes + more);
+  at = Put(Put(at, "<"), element);
   if (outermost_) {
-    out_.Append(kNamespace);
+    at = Put(at, kNamespace);
     outermost_ = false;
   }
-  if (!open_.empty() && open_.back() == kMap) {
-    out_.Append(" key=\"");
-    const bool escaped = WriteText(key_, true);
-    out_.Put('"');
-    if (escaped) out_.Append(" escaped-key=\"true\"");
-  }
+  if (plain_key) return Put(Put(Put(at, " key=\""), key_), "\"");
+  if (!keyed) return at;
+  out_.Commit(Put(at, " key=\""));
+  const bool escaped = WriteText(key_, true);
+  out_.Put('"');
+  if (escaped) out_.Append(" escaped-key=\"true\"");
+  return out_.Room(more);
 }
 
 void XpathWriter::OpenContainer(Kind kind) {
-  BeginStartTag(kind == kMap ? "map" : "array");
-  out_.Put('>');
+  out_.Commit(Put(BeginStartTag(kind == kMap ? "map" : "array", 1), ">"));
   layout_.Opened();
   open_.push_back(kind);
 }
@@ -182,27 +191,30 @@ void XpathWriter::OpenContainer(Kind kind) {
 void XpathWriter::CloseContainer() {
   const Kind kind = open_.back();
   open_.pop_back();
-  layout_.BeforeEndTag();
-  out_.Append(kind == kMap ? "</map>" : "</array>");
+  const std::string_view tag = kind == kMap ? "</map>" : "</array>";
+  out_.Commit(Put(layout_.EndTagRoom(tag.size()), tag));
 }
 
 void XpathWriter::Leaf(std::string_view element, std::string_view text) {
-  BeginStartTag(element);
-  out_.Put('>');
+  if (text.size() < StandardLayout::kMostTag) {
+    char* at = BeginStartTag(element, text.size() + element.size() + 4);
+    out_.Commit(Put(Put(Put(Put(Put(at, ">"), text), "</"), element), ">"));
+    return;
+  }
+  out_.Commit(Put(BeginStartTag(element, 1), ">"));
   out_.Append(text);
-  out_.Append("</");
-  out_.Append(element);
-  out_.Put('>');
+  char* at = out_.Room(element.size() + 3);
+  out_.Commit(Put(Put(Put(at, "</"), element), ">"));
 }
 
-void XpathWriter::Null() {
-  BeginStartTag("null");
-  out_.Append("/>");
-}
+void XpathWriter::Null() { out_.Commit(Put(BeginStartTag("null", 2), "/>")); }
 
-void XpathWriter::String(std::string_view body, bool special) {
-  BeginStartTag("string");
-  out_.Append(special && NeedsJsonEscape(body) ? " escaped=\"true\">" : ">");
+void XpathWriter::String(std::string_view body, unsigned bits) {
+  // Only an escape or a rare character can be written as a JSON escape.
+  const bool escaped =
+      (bits & (json::kBodyEscapes | json::kBodyRare)) != 0 && NeedsJsonEscape(body);
+  const std::string_view open = escaped ? " escaped=\"true\">" : ">";
+  out_.Commit(Put(BeginStartTag("string", open.size()), open));
   WriteText(body, false);
   out_.Append("</string>");
 }

@@ -24,8 +24,11 @@ class XpathWriter {
   void StartArray() { OpenContainer(kArray); }
   void EndObject() { CloseContainer(); }
   void EndArray() { CloseContainer(); }
-  void Key(std::string_view body, bool) { key_.assign(body); }
-  void String(std::string_view body, bool special);
+  void Key(std::string_view body, unsigned bits) {
+    key_.assign(body);
+    key_bits_ = bits;
+  }
+  void String(std::string_view body, unsigned bits);
   void Number(std::string_view text) { Leaf("number", text); }
   void True() { Leaf("boolean", "true"); }
   void False() { Leaf("boolean", "false"); }
@@ -33,8 +36,9 @@ class XpathWriter {
 
  private:
   enum Kind : std::uint8_t { kMap, kArray };
-  // "<" + element, the namespace on the outermost element, the key of a map's member.
-  void BeginStartTag(std::string_view element);
+  // Line start, "<" + element, the namespace on the outermost element, the key of a map's
+  // member; then room for `more` (at most a few kB) bytes at the returned position.
+  char* BeginStartTag(std::string_view element, std::size_t more);
   void OpenContainer(Kind kind);
   void CloseContainer();
   void Leaf(std::string_view element, std::string_view text);
@@ -45,7 +49,8 @@ class XpathWriter {
   StandardLayout layout_;
   std::vector<Kind> open_;
   bool outermost_ = true;
-  std::string key_;  // the body of the pending member's key
+  std::string key_;        // the body of the pending member's key
+  unsigned key_bits_ = 0;  // what the reader saw in it
 };
 
 // The whole `xpath` document for one input.

@@ -2,15 +2,16 @@
 // and pushed as events to a handler it knows only as a template parameter:
 //
 //   void StartObject(); void EndObject(); void StartArray(); void EndArray();
-//   void Key(std::string_view body, bool special);     // between the quotes, as written
-//   void String(std::string_view body, bool special);
+//   void Key(std::string_view body, unsigned bits);     // between the quotes, as written
+//   void String(std::string_view body, unsigned bits);
 //   void Number(std::string_view text);
 //   void True(); void False(); void Null();
 //
 // A body holds only checked text (well-formed UTF-8, valid escapes); views live until the
-// handler returns. `special` is false for a body of plain ASCII from 0x20 to 0x7E without
-// escapes, which writers may copy without looking at it twice. Memory is one block of input, grown
-// only to hold a longer single token, and one byte per open container: no document is ever built.
+// handler returns. `bits` (StringBodyBits) says what a body holds beyond plain ASCII from 0x20
+// to 0x7E; 0 for none, so a handler may take it as a bool "needs a closer look". Memory is one
+// block of input, grown only to hold a longer single token, and one byte per open container:
+// no document is ever built.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json/block_scan.h"
 #include "json/byte_source.h"
 #include "json/char_class.h"
 #include "json/strict_error.h"
@@ -30,6 +32,12 @@
 namespace korvalen::json {
 
 inline constexpr std::size_t kStrictBlockBytes = std::size_t{1} << 20;
+
+enum StringBodyBits : unsigned {
+  kBodyEscapes = 1 << 0,   // a backslash escape
+  kBodyNonAscii = 1 << 1,  // UTF-8 beyond ASCII
+  kBodyRare = 1 << 2,      // 0x7F, or a character led by 0xC2 (U+0080-U+00BF) or 0xEF
+};
 
 template <class Handler>
 class StrictReader {
@@ -45,9 +53,9 @@ class StrictReader {
 
  private:
   enum Container : std::uint8_t { kObject, kArray };
-  // Behind the end mark: string runs are tested eight bytes at a time, and the bytes after
+  // Behind the end mark: string runs are tested sixteen bytes at a time, and the bytes after
   // the mark only have to exist.
-  static constexpr std::size_t kPadding = 1 + 8;
+  static constexpr std::size_t kPadding = 1 + 16;
 
   // Reads on after the buffer's end, keeping the bytes from `keep` on; moves both pointers
   // with the bytes. False at the end of the input. The byte at end_ is always 0, which no
@@ -60,9 +68,15 @@ class StrictReader {
     }
     return true;
   }
-  const char* SkipBlanks(const char* p);
+  const char* SkipBlanks(const char* p) {
+    // Most tokens follow their separator directly or after one space.
+    if (*p == ' ') ++p;
+    if (!HasClass(*p, kClassBlank) && p != end_) return p;
+    return SkipMoreBlanks(p);
+  }
+  const char* SkipMoreBlanks(const char* p);
   // p stands on the opening quote; on success it is moved past the closing one.
-  bool ScanString(const char*& p, std::string_view& body, bool& special);
+  bool ScanString(const char*& p, std::string_view& body, unsigned& bits);
   bool ScanNumber(const char*& p);
   bool ScanLiteral(const char*& p, std::string_view word);
   bool ScanDigits(const char*& q, const char*& keep);
@@ -123,7 +137,7 @@ bool StrictReader<Handler>::Refill(const char*& p, const char*& keep) {
 }
 
 template <class Handler>
-const char* StrictReader<Handler>::SkipBlanks(const char* p) {
+const char* StrictReader<Handler>::SkipMoreBlanks(const char* p) {
   for (;;) {
     while (HasClass(*p, kClassBlank)) {
       if (*p == '\n') {
@@ -140,20 +154,12 @@ const char* StrictReader<Handler>::SkipBlanks(const char* p) {
 }
 
 template <class Handler>
-bool StrictReader<Handler>::ScanString(const char*& p, std::string_view& body, bool& special) {
+bool StrictReader<Handler>::ScanString(const char*& p, std::string_view& body, unsigned& bits) {
   const char* keep = p;  // the opening quote
   const char* q = p + 1;
-  special = false;
+  bits = 0;
   for (;;) {
-    for (;;) {
-      const auto* u = reinterpret_cast<const unsigned char*>(q);
-      const unsigned all = kCharClasses[u[0]] & kCharClasses[u[1]] & kCharClasses[u[2]] &
-                           kCharClasses[u[3]] & kCharClasses[u[4]] & kCharClasses[u[5]] &
-                           kCharClasses[u[6]] & kCharClasses[u[7]];
-      if ((all & kClassStringPlain) == 0) break;
-      q += 8;
-    }
-    while (HasClass(*q, kClassStringPlain)) ++q;
+    q += StringPlainRunPadded(q);
     const auto c = static_cast<unsigned char>(*q);
     if (c == '"') {
       body = std::string_view(keep + 1, static_cast<std::size_t>(q - keep - 1));
@@ -161,7 +167,7 @@ bool StrictReader<Handler>::ScanString(const char*& p, std::string_view& body, b
       return true;
     }
     if (c == '\\') {
-      special = true;
+      bits |= kBodyEscapes;
       Ensure(q, keep, 2);
       switch (q[1]) {
         case '"':
@@ -186,18 +192,35 @@ bool StrictReader<Handler>::ScanString(const char*& p, std::string_view& body, b
       }
     }
     if (c == 0x7F) {
-      special = true;
+      bits |= kBodyRare;
       ++q;
       continue;
     }
     if (c >= 0x80) {
-      special = true;
-      Ensure(q, keep, 4);
-      const std::size_t length =
-          WellFormedUtf8Length(std::string_view(q, static_cast<std::size_t>(end_ - q)));
-      if (length == 0) return Fail(q, "expected UTF-8 text", StrictErrorKind::kIllFormedUtf8);
-      line_extra_ += length - 1;
-      q += length;
+      bits |= kBodyNonAscii;
+      // Non-ASCII text comes in runs; two- and three-byte characters (Latin, Greek, Cyrillic,
+      // CJK) are checked inline.
+      auto lead = static_cast<unsigned char>(c);
+      do {
+        if (lead == 0xC2 || lead == 0xEF) bits |= kBodyRare;
+        Ensure(q, keep, 4);
+        const auto c1 = static_cast<unsigned char>(q[1]);
+        if (lead >= 0xC2 && lead <= 0xDF && (c1 & 0xC0) == 0x80) {
+          line_extra_ += 1;
+          q += 2;
+        } else if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && (c1 & 0xC0) == 0x80 &&
+                   (static_cast<unsigned char>(q[2]) & 0xC0) == 0x80) {
+          line_extra_ += 2;
+          q += 3;
+        } else {
+          const std::size_t length =
+              WellFormedUtf8Length(std::string_view(q, static_cast<std::size_t>(end_ - q)));
+          if (length == 0) return Fail(q, "expected UTF-8 text", StrictErrorKind::kIllFormedUtf8);
+          line_extra_ += length - 1;
+          q += length;
+        }
+        lead = static_cast<unsigned char>(*q);
+      } while (lead >= 0x80);
       continue;
     }
     if (q == end_) {
@@ -272,7 +295,7 @@ bool StrictReader<Handler>::ScanLiteral(const char*& p, std::string_view word) {
 
 template <class Handler>
 std::optional<StrictError> StrictReader<Handler>::Parse() {
-  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_ + kPadding);
+  buffer_ = std::make_unique<char[]>(capacity_ + kPadding);
   end_ = buffer_.get();
   buffer_[0] = '\0';
   const char* p = end_;
@@ -282,7 +305,7 @@ std::optional<StrictError> StrictReader<Handler>::Parse() {
   }
   std::vector<Container> open;
   std::string_view body;
-  bool special = false;
+  unsigned bits = 0;
 
 value:
   p = SkipBlanks(p);
@@ -312,8 +335,8 @@ value:
       open.push_back(kArray);
       goto value;
     case '"':
-      if (!ScanString(p, body, special)) return error_;
-      handler_.String(body, special);
+      if (!ScanString(p, body, bits)) return error_;
+      handler_.String(body, bits);
       goto after_value;
     case '-':
     case '0':
@@ -346,8 +369,8 @@ value:
   }
 
 key:  // p stands on the key's opening quote
-  if (!ScanString(p, body, special)) return error_;
-  handler_.Key(body, special);
+  if (!ScanString(p, body, bits)) return error_;
+  handler_.Key(body, bits);
   p = SkipBlanks(p);
   if (*p != ':') {
     Fail(p, "expected ':'");

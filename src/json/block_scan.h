@@ -1,0 +1,115 @@
+// Scans for the bytes a hot loop must stop at sixteen bytes a step where SSE2 is there (every
+// x86-64 target; 32-bit x86 only when the compiler may use it), else with the class table.
+// Each function gives the same answer on both paths.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+
+#include "json/char_class.h"
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define KORVALEN_BLOCK_SCAN_SSE2 1
+#endif
+
+namespace korvalen::json {
+
+#ifdef KORVALEN_BLOCK_SCAN_SSE2
+namespace block_scan {
+
+inline __m128i Load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i Is(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+// Bytes 0x00-0x1F.
+inline __m128i IsControl(__m128i v) {
+  return _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+}
+inline unsigned Bits(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+
+// Where a JSON string scan stops: '"', '\\', a control, 0x7F and every byte above ASCII.
+inline unsigned StringStops(__m128i v) {
+  // Signed, the bytes above ASCII are negative: one compare takes them with the controls.
+  const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+  return Bits(_mm_or_si128(_mm_or_si128(low, Is(v, '"')), _mm_or_si128(Is(v, '\\'), Is(v, 0x7F))));
+}
+
+inline __m128i ElementsStops(__m128i v) {
+  const __m128i markup = _mm_or_si128(_mm_or_si128(Is(v, '&'), Is(v, '<')), Is(v, '>'));
+  return _mm_or_si128(_mm_or_si128(markup, Is(v, '\\')),
+                      _mm_or_si128(Is(v, static_cast<char>(0xEF)), IsControl(v)));
+}
+
+}  // namespace block_scan
+#endif
+
+// The length of the leading run of kClassStringPlain bytes from p. The run must end within
+// the readable memory, and 15 bytes after its end must be readable too.
+inline std::size_t StringPlainRunPadded(const char* p) {
+#ifdef KORVALEN_BLOCK_SCAN_SSE2
+  const char* q = p;
+  for (;;) {
+    const unsigned stops = block_scan::StringStops(block_scan::Load(q));
+    if (stops != 0) return static_cast<std::size_t>(q - p) + std::countr_zero(stops);
+    q += 16;
+  }
+#else
+  const char* q = p;
+  for (;;) {
+    const auto* u = reinterpret_cast<const unsigned char*>(q);
+    const unsigned all = kCharClasses[u[0]] & kCharClasses[u[1]] & kCharClasses[u[2]] &
+                         kCharClasses[u[3]] & kCharClasses[u[4]] & kCharClasses[u[5]] &
+                         kCharClasses[u[6]] & kCharClasses[u[7]];
+    if ((all & kClassStringPlain) == 0) break;
+    q += 8;
+  }
+  while (HasClass(*q, kClassStringPlain)) ++q;
+  return static_cast<std::size_t>(q - p);
+#endif
+}
+
+#ifdef KORVALEN_BLOCK_SCAN_SSE2
+namespace block_scan {
+
+// The leading run of [begin, end) without a byte `stops` marks; `bits` is its class.
+template <class Stops>
+std::size_t Run(const char* begin, const char* end, CharClass bits, Stops stops) {
+  if (end - begin < 16) return PlainRun(begin, end, bits);
+  const char* p = begin;
+  while (end - p >= 16) {
+    const unsigned found = Bits(stops(Load(p)));
+    if (found != 0) return static_cast<std::size_t>(p - begin) + std::countr_zero(found);
+    p += 16;
+  }
+  if (p == end) return static_cast<std::size_t>(end - begin);
+  // The last block overlaps the one before, whose bytes were plain: they are shifted out.
+  const unsigned found = Bits(stops(Load(end - 16))) >> (16 - (end - p));
+  return static_cast<std::size_t>(p - begin) +
+         (found != 0 ? std::countr_zero(found) : static_cast<std::size_t>(end - p));
+}
+
+}  // namespace block_scan
+#endif
+
+// PlainRun(begin, end, kClassElementsPlain), reading nothing outside [begin, end).
+inline std::size_t ElementsPlainRun(const char* begin, const char* end) {
+#ifdef KORVALEN_BLOCK_SCAN_SSE2
+  return block_scan::Run(begin, end, kClassElementsPlain, block_scan::ElementsStops);
+#else
+  return PlainRun(begin, end, kClassElementsPlain);
+#endif
+}
+
+// PlainRun(begin, end, kClassXpathPlain), reading nothing outside [begin, end).
+inline std::size_t XpathPlainRun(const char* begin, const char* end) {
+#ifdef KORVALEN_BLOCK_SCAN_SSE2
+  return block_scan::Run(begin, end, kClassXpathPlain, [](__m128i v) {
+    const __m128i rare =
+        _mm_or_si128(block_scan::Is(v, 0x7F), block_scan::Is(v, static_cast<char>(0xC2)));
+    return _mm_or_si128(block_scan::ElementsStops(v), rare);
+  });
+#else
+  return PlainRun(begin, end, kClassXpathPlain);
+#endif
+}
+
+}  // namespace korvalen::json
