@@ -184,7 +184,11 @@ class Converter {
   void ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag, const Text& array_tag);
   // The entry's steps before its conversion; returns its path.
   Text TakeEntry(ErrorTrap& trap, int position);
-  // Refuses, or converts, the taken entry.
+  // Refuses, or converts, the taken entry. Threads: the refusal step claims the output and
+  // reads and fills the run's facts (inputs_, claimed_, start_statuses_, folders_), so it runs
+  // on one thread in list order; the classic conversion after it (ClassicEntry in the .cpp)
+  // touches only the view and its reporter, the file system (the POSIX one locks its folder cache)
+  // and its own job, so entries already claimed may convert side by side.
   FileEnd ConvertTaken(ErrorTrap& trap, int position, const FileOutcome& outcome,
                        const Text& root_tag, const Text& array_tag);
   // The reason an output must not be written, or nullopt; claims the output for the input and
