@@ -213,8 +213,8 @@ static Text FoldedName(const Text& name) {
 Converter::OutputFolder& Converter::OutputFolderOf(const Text& folder) {
   auto [found, first] = folders_.try_emplace(folder);
   if (first) {
-    if (const std::optional<FileStatus> status = fs_.Status(folder)) {
-      found->second.identity = status->identity;
+    found->second.identity = fs_.Identity(folder);
+    if (found->second.identity) {
       // The names there now: an output whose name is not among them needs no lookup.
       try {
         std::set<Text> names;
