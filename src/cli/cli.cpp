@@ -22,6 +22,7 @@
 #include "filelist/folder_scan.h"
 #include "platform/error_trap.h"
 #include "platform/native_name.h"
+#include "platform/runtime_error.h"
 
 #ifndef KORVALEN_VERSION
 #define KORVALEN_VERSION "unknown"
@@ -97,13 +98,20 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
   }
   if (options.keep_tree && !options.dry_run) {
     std::vector<Text> subfolders;
+    const Text separator(1, Separator(kNativePathStyle));
     for (int position = 1; position <= list.EntryCount(); ++position) {
       subfolders.push_back(SubfolderBelow(roots[position - 1], list.EntryText(position)));
-      if (subfolders.back().empty()) continue;
-      std::error_code ignored;  // a folder that cannot be made is reported with its output
-      std::filesystem::create_directories(
-          PathOfUtf8(*options.output_dir) / PathOfUtf8(NativeNameFromText(subfolders.back())),
-          ignored);
+      // Entries of one folder come together: each folder is made once.
+      if (subfolders.back().empty() ||
+          (position > 1 && subfolders.back() == subfolders[subfolders.size() - 2])) {
+        continue;
+      }
+      try {
+        environment.fs.CreateFolder(TextFromNativeName(*options.output_dir) + separator +
+                                    subfolders.back());
+      } catch (const RuntimeError&) {
+        // A folder that cannot be made is reported with its output.
+      }
     }
     view.SetOutputSubfolders(std::move(subfolders));
   }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -160,17 +161,7 @@ void Converter::StartConverting() {
   int count = 0;
   trap.Step(kLabelCountEntries, [&] { count = view_.EntryCount(); });
   // Taken before any output is written, since an output could replace a later input.
-  inputs_.clear();
-  claimed_.clear();
-  for (int position = 1; position <= count; ++position) {
-    try {
-      if (const auto identity = fs_.Identity(view_.EntryText(position))) {
-        inputs_.push_back(*identity);
-      }
-    } catch (const RuntimeError&) {
-      // The entry's own step reports an entry that cannot be taken.
-    }
-  }
+  BeginRunFacts(count);
   for (int position = 1; position <= count; ++position) {
     ConvertEntry(trap, position, root_tag, array_tag);
   }
@@ -181,21 +172,88 @@ void Converter::StartConverting() {
   trap.Step(kLabelDoneMessage, [&] { view_.ShowMessage(Text(kDoneMessage)); });
 }
 
-std::optional<Text> Converter::RefusalFor(const Text& input_path, const Text& output_path) {
+void Converter::BeginRunFacts(int count) {
+  inputs_.clear();
+  claimed_.clear();
+  start_statuses_.clear();
+  folders_.clear();
+  for (int position = 1; position <= count; ++position) {
+    try {
+      Text path = view_.EntryText(position);
+      const std::optional<FileStatus> status = fs_.Status(path);
+      if (status) inputs_.push_back(status->identity);
+      start_statuses_.push_back({std::move(path), status});
+    } catch (const RuntimeError&) {
+      // The entry's own step reports an entry that cannot be taken.
+      start_statuses_.push_back({});
+    }
+  }
+}
+
+std::optional<FileStatus> Converter::StartStatusOf(int position, const Text& input_path) {
+  const auto index = static_cast<std::size_t>(position - 1);
+  // The list may have changed while the run handled events: only the same path is known.
+  if (index < start_statuses_.size() && start_statuses_[index].first == input_path &&
+      !input_path.empty()) {
+    return start_statuses_[index].second;
+  }
+  return fs_.Status(input_path);
+}
+
+// ASCII letters folded: a file system that ignores case must never make a present name look
+// absent.
+static Text FoldedName(const Text& name) {
+  Text folded = name;
+  for (char16_t& c : folded) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  }
+  return folded;
+}
+
+Converter::OutputFolder& Converter::OutputFolderOf(const Text& folder) {
+  auto [found, first] = folders_.try_emplace(folder);
+  if (first) {
+    found->second.identity = fs_.Identity(folder);
+    if (found->second.identity) {
+      // The names there now: an output whose name is not among them needs no lookup.
+      try {
+        std::set<Text> names;
+        for (const Text& name : fs_.ListNames(folder)) names.insert(FoldedName(name));
+        found->second.names = std::move(names);
+      } catch (const RuntimeError&) {
+        // Each output is looked up then.
+      }
+    }
+  }
+  return found->second;
+}
+
+std::optional<Text> Converter::RefusalFor(const Text& input_path,
+                                          const std::optional<FileStatus>& input_status,
+                                          const Text& output_path,
+                                          std::optional<FileStatus>& output_status) {
+  Text folder = FolderOf(output_path);
+  if (folder.empty()) folder = u".";
+  const OutputFolder& place = OutputFolderOf(folder);
+  const Text name = FileNameOf(output_path);
   // Converting data.xml beside itself, or over another input of the list, would destroy a
-  // source (through any link to it) before it is read.
-  const std::optional<FileIdentity> input = fs_.Identity(input_path);
-  if (const std::optional<FileIdentity> output = fs_.Identity(output_path)) {
+  // source (through any link to it) before it is read. A name the folder did not hold when the
+  // run first looked, and that no input of the run has claimed since, is no file yet.
+  const bool known_absent =
+      place.identity && place.names && !place.names->contains(FoldedName(name)) &&
+      !claimed_.contains({place.identity->device, place.identity->inode, name});
+  output_status = known_absent ? std::nullopt : fs_.Status(output_path);
+  const std::optional<FileIdentity> input =
+      input_status ? std::optional<FileIdentity>(input_status->identity) : std::nullopt;
+  if (output_status) {
+    const FileIdentity& output = output_status->identity;
     if (output == input) return u"The output file would overwrite its own input: " + output_path;
-    if (std::find(inputs_.begin(), inputs_.end(), *output) != inputs_.end()) {
+    if (std::find(inputs_.begin(), inputs_.end(), output) != inputs_.end()) {
       return u"The output file would overwrite another input of this run: " + output_path;
     }
   }
-  Text folder = FolderOf(output_path);
-  if (folder.empty()) folder = u".";
-  const std::optional<FileIdentity> folder_identity = fs_.Identity(folder);
-  if (!folder_identity) return std::nullopt;  // creating the output reports the missing folder
-  const OutputKey key{folder_identity->device, folder_identity->inode, FileNameOf(output_path)};
+  if (!place.identity) return std::nullopt;  // creating the output reports the missing folder
+  const OutputKey key{place.identity->device, place.identity->inode, name};
   const auto [claim, first] = claimed_.try_emplace(key, Claim{input, input_path});
   if (first) return std::nullopt;
   // The same file listed twice converts twice; two files never share one result.
@@ -206,20 +264,201 @@ std::optional<Text> Converter::RefusalFor(const Text& input_path, const Text& ou
          u", so " + input_path + u" is not converted";
 }
 
-void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root_tag,
-                             const Text& array_tag) {
-  // A trap of the file's own, so its outcome can be told from the reports it raised; a report
-  // that repeats within the file is shown once, and once more with its count at the end.
-  FoldingReporter folding(run_trap.reporter());
-  ErrorTrap trap(folding, run_trap.location());
-  FileOutcome outcome;
-  outcome.position = position;
-  const auto finish = [&](FileResult result, Text reason) {
-    outcome.result = result;
-    outcome.reason = std::move(reason);
-    folding.Flush();
-    view_.FileFinished(outcome);
+namespace {
+
+// The classic conversion of one input into one output, from reading to commit. It touches the
+// view (its callbacks), the file system and what it is given; nothing shared between entries.
+class ClassicEntry {
+ public:
+  struct Job {
+    Text input_path;
+    Text output_path;
+    const Text& root_tag;
+    const Text& array_tag;
+    std::optional<FileStatus> input_status;   // from the run's start
+    std::optional<FileStatus> output_status;  // looked up (or listed) just before
+    EncodingChoice encoding;
+    std::optional<std::uint64_t> max_output_size;
   };
+
+  ClassicEntry(ConversionView& view, FileSystem& fs, ErrorTrap& trap, const Job& job)
+      : view_(view), fs_(fs), trap_(trap), job_(job), watched_(fs, watch_) {
+    watched_.KnowInput(job.input_path, job.input_status);
+    watched_.KnowOutput(job.output_status);
+  }
+
+  FileEnd Run() {
+    try {
+      if (auto end = ReadInput()) return *end;
+      stage_ = kLabelCreateOutput;
+      OutputTextStream out(input_.encoding());
+      if (auto end = CreateOutput(out)) return *end;
+      stage_ = kLabelConvertText;
+      if (auto end = WriteDocument(out)) return *end;
+    } catch (const std::bad_alloc&) {
+      // One file too large for the memory left must not end the batch: its buffers are gone now.
+      const Text size = SizeText(watch_.size_at_open);
+      trap_.Report(RuntimeError{kOutOfMemory, u"Out of memory: " + job_.input_path + u" (" + size +
+                                                  u" input) was not converted"},
+                   stage_);
+      return {FileResult::kFailed, u"out of memory (" + size + u" input)"};
+    }
+    if (const auto& failure = trap_.first_failure()) {
+      return {FileResult::kFailed, failure->error.description};
+    }
+    if (watch_.Unreadable()) return {FileResult::kFailed, u"cannot read it: " + ReadCause()};
+    if (!repaired_.empty()) return {FileResult::kRepaired, std::move(repaired_)};
+    return {FileResult::kConverted, {}};
+  }
+
+ private:
+  Text ReadCause() const {
+    return watch_.first_failure ? CauseOf(*watch_.first_failure) : Text(u"it cannot be opened");
+  }
+
+  // Only a whole, unchanged input may replace a result; an input that could not be read at all
+  // still gives the empty document where there is no result yet.
+  std::optional<FileEnd> ReadInput() {
+    // The chunks were cut for reading only: the text is converted as one, so a value that
+    // crosses a cut stays whole.
+    const auto read = [&] {
+      trap_.Step(kLabelReadInput, [&] {
+        input_ = ReadFileToTextFSO(watched_, view_, job_.input_path, job_.encoding);
+      });
+    };
+    read();
+    if (watch_.changed && watched_.OpenedOnKnownStatus() && !input_.refused() &&
+        !watch_.Truncated()) {
+      // Changed since the run looked at it, maybe before its turn: read it as it is now.
+      watch_ = InputWatch{};
+      watched_.KnowInput(job_.input_path, std::nullopt);
+      read();
+    }
+    // The reader reported a refused text itself; the file ends here with nothing written.
+    if (input_.refused()) return FileEnd{FileResult::kFailed, input_.refusal()};
+    if (watch_.Truncated()) {
+      return FileEnd{FileResult::kFailed, u"read error after " + GroupedNumber(watch_.bytes_read) +
+                                              u" bytes: " + ReadCause()};
+    }
+    if (watch_.changed) {
+      trap_.Step(kLabelReadInput, [&] {
+        Raise(kDeviceIoError,
+              u"The input changed while it was read, so it was not converted: " + job_.input_path);
+      });
+      return FileEnd{FileResult::kFailed, u"the input changed while it was read"};
+    }
+    if (watch_.Unreadable() && fs_.Identity(job_.output_path)) {
+      return FileEnd{FileResult::kFailed, u"cannot read it: " + ReadCause() + u"; the earlier " +
+                                              job_.output_path + u" is kept"};
+    }
+    return std::nullopt;
+  }
+
+  // Creates the output and sets the limit that stops a runaway one.
+  std::optional<FileEnd> CreateOutput(OutputTextStream& out) {
+    std::optional<RuntimeError> create_error;
+    trap_.Step(kLabelCreateOutput,
+               [&] { Keeping(create_error, [&] { out.Create(watched_, job_.output_path); }); });
+    if (create_error) {
+      return FileEnd{FileResult::kFailed,
+                     u"cannot write " + job_.output_path + u": " + CauseOf(*create_error)};
+    }
+    const auto& fixed = job_.max_output_size;
+    const std::uint64_t limit =
+        fixed.value_or(std::max(kRunawayOutputBytes, kRunawayOutputFactor * watch_.size_at_open));
+    // The report speaks to the window as well; the one-line reason to the console.
+    const Text limit_text = fixed
+                                ? u"output passed the limit of " + GroupedNumber(limit) + u" bytes"
+                                : Text(u"output passed 1 GiB and 100 times the input's size");
+    limit_reason_ = fixed ? limit_text : limit_text + u"; try without TAB indentation (--no-tabs)";
+    const TextView advice = u"; without TAB indentation it is usually far smaller";
+    out.SetSizeLimit(limit, RuntimeError{kOverflow, u"The output was stopped and not saved: " +
+                                                        job_.output_path + u" (" + limit_text +
+                                                        Text(fixed ? u"" : advice) + u")"});
+    return std::nullopt;
+  }
+
+  // Prolog, the text, epilog and the commit; a failed write or commit ends the file.
+  std::optional<FileEnd> WriteDocument(OutputTextStream& out) {
+    try {
+      trap_.Step(kLabelProlog, [&] { WriteXmlProlog(out, job_.root_tag, trap_); });
+      ConvertText(out);
+      trap_.Step(kLabelEpilog, [&] { WriteXmlEpilog(out, job_.root_tag, trap_); });
+    } catch (const OutputStopped&) {
+      // The failed write was reported where it happened.
+    }
+    if (const auto& error = out.write_error()) {
+      if (out.passed_size_limit()) return FileEnd{FileResult::kFailed, limit_reason_};
+      return FileEnd{FileResult::kFailed,
+                     u"cannot write " + job_.output_path + u": " + CauseOf(*error)};
+    }
+    std::optional<RuntimeError> close_error;
+    trap_.Step(kLabelCloseOutput, [&] { Keeping(close_error, [&] { out.Close(); }); });
+    if (close_error) {
+      return FileEnd{FileResult::kFailed,
+                     u"cannot write " + job_.output_path + u": " + CauseOf(*close_error)};
+    }
+    return std::nullopt;
+  }
+
+  // The text in one pass, showing the share done at each cut between chunks.
+  void ConvertText(OutputTextStream& out) {
+    // Every file starts from a fresh state, so it converts exactly as it would alone.
+    XmlEmitState state;
+    XmlOptions options{job_.root_tag, job_.array_tag, [this] { return view_.Check1Ticked(); }};
+    const std::size_t chunk_count = std::max<std::size_t>(input_.chunk_count(), 1);
+    const auto show_share = [&](std::size_t chunks_begun) {
+      trap_.Step(kLabelEventsInFile, [&] { view_.ProcessPendingEvents(); });
+      trap_.Step(kLabelTextProgressValue, [&] {
+        view_.SetProgressValue(Percent(static_cast<double>(chunks_begun) / chunk_count));
+      });
+    };
+    show_share(1);
+    std::size_t next_cut = kChunkCharacters;
+    const auto after_value = [&](std::int64_t reader_position) -> std::int64_t {
+      constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+      const std::size_t consumed = reader_position > 0 ? std::size_t(reader_position) - 1 : 0;
+      if (next_cut >= chunk_count * kChunkCharacters) return kNever;
+      if (consumed >= next_cut) {
+        const std::size_t cuts_passed = std::min(consumed / kChunkCharacters, chunk_count - 1);
+        next_cut = (cuts_passed + 1) * kChunkCharacters;
+        show_share(cuts_passed + 1);
+      }
+      // The position at which the reader will have consumed up to the next cut.
+      return static_cast<std::int64_t>(
+          std::min<std::uint64_t>(next_cut + 1, static_cast<std::uint64_t>(kNever)));
+    };
+    ChunkWatch chunk_watch;
+    chunk_watch.keep_live = [&] {
+      trap_.Step(kLabelEventsInFile, [&] { view_.ProcessPendingEvents(); });
+    };
+    trap_.Step(kLabelConvertText, [&] {
+      input_.WithText([&](auto text) {
+        ConvertTextChunk(out, state, options, text, trap_, after_value,
+                         json::CompactJsonReader::kTextLimit, &chunk_watch);
+      });
+    });
+    if (chunk_watch.first_problem) {
+      repaired_ = input_.WithText(
+          [&](auto text) { return RepairedReason(text, *chunk_watch.first_problem); });
+    }
+  }
+
+  ConversionView& view_;
+  FileSystem& fs_;
+  ErrorTrap& trap_;
+  const Job& job_;
+  InputWatch watch_;
+  WatchingFileSystem watched_;
+  InputText input_;
+  int stage_ = kLabelReadInput;
+  Text limit_reason_;
+  Text repaired_;  // the reader's first problem, for a file it had to repair
+};
+
+}  // namespace
+
+Text Converter::TakeEntry(ErrorTrap& trap, int position) {
   trap.Step(kLabelHourglass, [&] { view_.SetPointer(WindowPointer::kHourglass); });
   Text input_path;
   trap.Step(kLabelTakeEntry, [&] { input_path = view_.EntryText(position); });
@@ -233,164 +472,55 @@ void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root
             [&] { view_.SetProgressCaption(Text(kProcessingCaption) + FileNameOf(input_path)); });
   trap.Step(kLabelEventsBeforeFile, [&] { view_.ProcessPendingEvents(); });
   trap.Step(kLabelPause, [&] { PauseSeconds(pause_seconds_, clock_, view_); });
+  return input_path;
+}
 
-  Text output_path;
+void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root_tag,
+                             const Text& array_tag) {
+  // A trap of the file's own, so its outcome can be told from the reports it raised; a report
+  // that repeats within the file is shown once, and once more with its count at the end.
+  FoldingReporter folding(run_trap.reporter());
+  ErrorTrap trap(folding, run_trap.location());
+  FileOutcome outcome;
+  outcome.position = position;
+  outcome.input_path = TakeEntry(trap, position);
   trap.Step(kLabelOutputPath, [&] {
-    output_path =
-        OutputPathFor(view_, input_path, kNativePathStyle, view_.OutputSubfolder(position));
+    outcome.output_path =
+        OutputPathFor(view_, outcome.input_path, kNativePathStyle, view_.OutputSubfolder(position));
   });
-  outcome.input_path = input_path;
-  outcome.output_path = output_path;
+  const FileEnd end = ConvertTaken(trap, position, outcome, root_tag, array_tag);
+  outcome.result = end.result;
+  outcome.reason = end.reason;
+  folding.Flush();
+  view_.FileFinished(outcome);
+}
+
+FileEnd Converter::ConvertTaken(ErrorTrap& trap, int position, const FileOutcome& outcome,
+                                const Text& root_tag, const Text& array_tag) {
+  const Text& input_path = outcome.input_path;
+  const Text& output_path = outcome.output_path;
+  const std::optional<FileStatus> input_status = StartStatusOf(position, input_path);
+  std::optional<FileStatus> output_status;
   bool refused = false;
   trap.Step(kLabelOwnInputCheck, [&] {
-    if (const std::optional<Text> refusal = RefusalFor(input_path, output_path)) {
+    if (const std::optional<Text> refusal =
+            RefusalFor(input_path, input_status, output_path, output_status)) {
       refused = true;
       Raise(kPermissionDenied, *refusal);
     }
   });
-  if (refused) return finish(FileResult::kRefused, trap.first_failure()->error.description);
+  if (refused) return {FileResult::kRefused, trap.first_failure()->error.description};
   if (format_ != XmlFormat::kClassic) {
     trap.Step(kLabelConvertText,
               [&] { ConvertStandardEntry(input_path, output_path, root_tag, array_tag); });
     if (const auto& failure = trap.first_failure()) {
-      return finish(FileResult::kFailed, failure->error.description);
+      return {FileResult::kFailed, failure->error.description};
     }
-    return finish(FileResult::kConverted, {});
+    return {FileResult::kConverted, {}};
   }
-
-  InputWatch watch;
-  Text repaired;  // the reader's first problem, for a file it had to repair
-  int stage = kLabelReadInput;
-  try {
-    // The chunks were cut for reading only: the text is converted as one, so a value that
-    // crosses a cut stays whole.
-    InputText input;
-    WatchingFileSystem watched(fs_, watch);
-    trap.Step(kLabelReadInput,
-              [&] { input = ReadFileToTextFSO(watched, view_, input_path, encoding_); });
-    // The reader reported a refused text itself; the file ends here with nothing written.
-    if (input.refused()) return finish(FileResult::kFailed, input.refusal());
-
-    // Only a whole, unchanged input may replace a result; an input that could not be read at
-    // all still gives the empty document where there is no result yet.
-    const Text read_cause =
-        watch.first_failure ? CauseOf(*watch.first_failure) : Text(u"it cannot be opened");
-    if (watch.Truncated()) {
-      return finish(FileResult::kFailed, u"read error after " + GroupedNumber(watch.bytes_read) +
-                                             u" bytes: " + read_cause);
-    }
-    if (watch.changed) {
-      trap.Step(kLabelReadInput, [&] {
-        Raise(kDeviceIoError,
-              u"The input changed while it was read, so it was not converted: " + input_path);
-      });
-      return finish(FileResult::kFailed, u"the input changed while it was read");
-    }
-    if (watch.Unreadable() && fs_.Identity(output_path)) {
-      return finish(FileResult::kFailed, u"cannot read it: " + read_cause + u"; the earlier " +
-                                             output_path + u" is kept");
-    }
-
-    stage = kLabelCreateOutput;
-    OutputTextStream out(input.encoding());
-    std::optional<RuntimeError> create_error;
-    trap.Step(kLabelCreateOutput,
-              [&] { Keeping(create_error, [&] { out.Create(fs_, output_path); }); });
-    if (create_error) {
-      return finish(FileResult::kFailed,
-                    u"cannot write " + output_path + u": " + CauseOf(*create_error));
-    }
-    const std::uint64_t limit = max_output_size_.value_or(
-        std::max(kRunawayOutputBytes, kRunawayOutputFactor * watch.size_at_open));
-    // The report speaks to the window as well; the one-line reason to the console.
-    const Text limit_text = max_output_size_
-                                ? u"output passed the limit of " + GroupedNumber(limit) + u" bytes"
-                                : Text(u"output passed 1 GiB and 100 times the input's size");
-    const Text limit_reason =
-        max_output_size_ ? limit_text : limit_text + u"; try without TAB indentation (--no-tabs)";
-    const TextView advice = u"; without TAB indentation it is usually far smaller";
-    out.SetSizeLimit(
-        limit,
-        RuntimeError{kOverflow, u"The output was stopped and not saved: " + output_path + u" (" +
-                                    limit_text + Text(max_output_size_ ? u"" : advice) + u")"});
-
-    stage = kLabelConvertText;
-    try {
-      trap.Step(kLabelProlog, [&] { WriteXmlProlog(out, root_tag, trap); });
-
-      // Every file starts from a fresh state, so it converts exactly as it would alone.
-      XmlEmitState state;
-      XmlOptions options{root_tag, array_tag, [this] { return view_.Check1Ticked(); }};
-      const std::size_t chunk_count = std::max<std::size_t>(input.chunk_count(), 1);
-      const auto show_share = [&](std::size_t chunks_begun) {
-        trap.Step(kLabelEventsInFile, [&] { view_.ProcessPendingEvents(); });
-        trap.Step(kLabelTextProgressValue, [&] {
-          view_.SetProgressValue(Percent(static_cast<double>(chunks_begun) / chunk_count));
-        });
-      };
-      show_share(1);
-      std::size_t next_cut = kChunkCharacters;
-      const auto after_value = [&](std::int64_t reader_position) -> std::int64_t {
-        constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
-        const std::size_t consumed = reader_position > 0 ? std::size_t(reader_position) - 1 : 0;
-        if (next_cut >= chunk_count * kChunkCharacters) return kNever;
-        if (consumed >= next_cut) {
-          const std::size_t cuts_passed = std::min(consumed / kChunkCharacters, chunk_count - 1);
-          next_cut = (cuts_passed + 1) * kChunkCharacters;
-          show_share(cuts_passed + 1);
-        }
-        // The position at which the reader will have consumed up to the next cut.
-        return static_cast<std::int64_t>(
-            std::min<std::uint64_t>(next_cut + 1, static_cast<std::uint64_t>(kNever)));
-      };
-      ChunkWatch chunk_watch;
-      chunk_watch.keep_live = [&] {
-        trap.Step(kLabelEventsInFile, [&] { view_.ProcessPendingEvents(); });
-      };
-      trap.Step(kLabelConvertText, [&] {
-        input.WithText([&](auto text) {
-          ConvertTextChunk(out, state, options, text, trap, after_value,
-                           json::CompactJsonReader::kTextLimit, &chunk_watch);
-        });
-      });
-      if (chunk_watch.first_problem) {
-        repaired = input.WithText(
-            [&](auto text) { return RepairedReason(text, *chunk_watch.first_problem); });
-      }
-
-      trap.Step(kLabelEpilog, [&] { WriteXmlEpilog(out, root_tag, trap); });
-    } catch (const OutputStopped&) {
-      // The failed write was reported where it happened.
-    }
-    if (const auto& error = out.write_error()) {
-      if (out.passed_size_limit()) return finish(FileResult::kFailed, limit_reason);
-      return finish(FileResult::kFailed, u"cannot write " + output_path + u": " + CauseOf(*error));
-    }
-    std::optional<RuntimeError> close_error;
-    trap.Step(kLabelCloseOutput, [&] { Keeping(close_error, [&] { out.Close(); }); });
-    if (close_error) {
-      return finish(FileResult::kFailed,
-                    u"cannot write " + output_path + u": " + CauseOf(*close_error));
-    }
-  } catch (const std::bad_alloc&) {
-    // One file too large for the memory left must not end the batch: its buffers are gone now.
-    const Text size = SizeText(watch.size_at_open);
-    trap.Report(RuntimeError{kOutOfMemory, u"Out of memory: " + input_path + u" (" + size +
-                                               u" input) was not converted"},
-                stage);
-    return finish(FileResult::kFailed, u"out of memory (" + size + u" input)");
-  }
-
-  if (const auto& failure = trap.first_failure()) {
-    return finish(FileResult::kFailed, failure->error.description);
-  }
-  if (watch.Unreadable()) {
-    return finish(FileResult::kFailed,
-                  u"cannot read it: " + (watch.first_failure ? CauseOf(*watch.first_failure)
-                                                             : Text(u"it cannot be opened")));
-  }
-  if (!repaired.empty()) return finish(FileResult::kRepaired, std::move(repaired));
-  finish(FileResult::kConverted, {});
+  const ClassicEntry::Job job{input_path,   output_path,   root_tag,  array_tag,
+                              input_status, output_status, encoding_, max_output_size_};
+  return ClassicEntry(view_, fs_, trap, job).Run();
 }
 
 }  // namespace korvalen

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "convert/standard_xml.h"
@@ -20,6 +22,12 @@ namespace korvalen {
 
 // How one entry of the run ended, for views that sum up a run rather than show each report.
 enum class FileResult { kConverted, kRepaired, kFailed, kRefused };
+
+// How one file ended: its result and the one-line reason.
+struct FileEnd {
+  FileResult result;
+  Text reason;
+};
 
 struct FileOutcome {
   int position = 0;
@@ -162,9 +170,32 @@ class Converter {
     Text input_path;
   };
 
+  // What the run learns of an output folder once: its identity and the names it held.
+  struct OutputFolder {
+    std::optional<FileIdentity> identity;
+    std::optional<std::set<Text>> names;  // ASCII case folded; nullopt when not listed
+  };
+
+  // Looks up every listed input once, before any output is written.
+  void BeginRunFacts(int count);
+  // What the run's start found at the entry's path, or a lookup now for a path taken since.
+  std::optional<FileStatus> StartStatusOf(int position, const Text& input_path);
+  OutputFolder& OutputFolderOf(const Text& folder);
   void ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag, const Text& array_tag);
-  // The reason an output must not be written, or nullopt; claims the output for the input.
-  std::optional<Text> RefusalFor(const Text& input_path, const Text& output_path);
+  // The entry's steps before its conversion; returns its path.
+  Text TakeEntry(ErrorTrap& trap, int position);
+  // Refuses, or converts, the taken entry. Threads: the refusal step claims the output and
+  // reads and fills the run's facts (inputs_, claimed_, start_statuses_, folders_), so it runs
+  // on one thread in list order; the classic conversion after it (ClassicEntry in the .cpp)
+  // touches only the view and its reporter, the file system (the POSIX one locks its folder cache)
+  // and its own job, so entries already claimed may convert side by side.
+  FileEnd ConvertTaken(ErrorTrap& trap, int position, const FileOutcome& outcome,
+                       const Text& root_tag, const Text& array_tag);
+  // The reason an output must not be written, or nullopt; claims the output for the input and
+  // sets `output_status` to what is at the output path now.
+  std::optional<Text> RefusalFor(const Text& input_path,
+                                 const std::optional<FileStatus>& input_status,
+                                 const Text& output_path, std::optional<FileStatus>& output_status);
   // The standard formats: one strict pass from the input file to an output committed only
   // when the input was JSON. Raises the file's failure.
   void ConvertStandardEntry(const Text& input_path, const Text& output_path, const Text& root_tag,
@@ -182,6 +213,9 @@ class Converter {
   // The identities of the run's listed inputs, and the outputs its inputs have claimed.
   std::vector<FileIdentity> inputs_;
   std::map<OutputKey, Claim> claimed_;
+  // Per position, the path and what Status found there at the run's start.
+  std::vector<std::pair<Text, std::optional<FileStatus>>> start_statuses_;
+  std::map<Text, OutputFolder> folders_;
   XmlFormat format_ = XmlFormat::kClassic;  // taken at the start of each run
 };
 

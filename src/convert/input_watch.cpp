@@ -8,7 +8,7 @@ namespace {
 class WatchedInput final : public InputFile {
  public:
   WatchedInput(std::unique_ptr<InputFile> inner, InputWatch& watch)
-      : inner_(std::move(inner)), watch_(watch), stamp_at_open_(inner_->Stamp()) {}
+      : inner_(std::move(inner)), watch_(watch), stamp_at_open_(inner_->StampAtOpen()) {}
 
   std::size_t Read(char* buffer, std::size_t size) override {
     std::size_t got = 0;
@@ -40,6 +40,18 @@ class WatchedInput final : public InputFile {
 }  // namespace
 
 int WatchingFileSystem::Attributes(const Text& path) {
+  // A regular file known from the run's start is opened now: its attributes are those known,
+  // and the open tests that follow are answered by the opened file. Anything else, or a file
+  // that cannot be opened now, is asked of the file system as it is.
+  if (path == input_path_ && input_status_ && (input_status_->attributes & kAttrArchive) != 0) {
+    try {
+      opened_ = inner_.OpenInputAfterStatus(path, *input_status_);
+      opened_known_ = true;
+      return input_status_->attributes;
+    } catch (const RuntimeError&) {
+      input_status_.reset();
+    }
+  }
   try {
     return inner_.Attributes(path);
   } catch (const RuntimeError& error) {
@@ -48,7 +60,13 @@ int WatchingFileSystem::Attributes(const Text& path) {
   }
 }
 
+bool WatchingFileSystem::CanOpenForReading(const Text& path) {
+  if (opened_ && path == input_path_) return true;
+  return inner_.CanOpenForReading(path);
+}
+
 std::unique_ptr<InputFile> WatchingFileSystem::OpenInput(const Text& path) {
+  if (opened_ && path == input_path_) return Watched(std::move(opened_));
   std::unique_ptr<InputFile> file;
   try {
     file = inner_.OpenInput(path);
@@ -56,8 +74,12 @@ std::unique_ptr<InputFile> WatchingFileSystem::OpenInput(const Text& path) {
     if (!watch_.first_failure) watch_.first_failure = error;
     throw;
   }
+  return Watched(std::move(file));
+}
+
+std::unique_ptr<InputFile> WatchingFileSystem::Watched(std::unique_ptr<InputFile> file) {
   watch_.opened = true;
-  const std::optional<FileStamp> stamp = file->Stamp();
+  const std::optional<FileStamp> stamp = file->StampAtOpen();
   watch_.size_at_open =
       stamp && stamp->size > 0 ? static_cast<std::uint64_t>(stamp->size) : file->SizeHint();
   return std::make_unique<WatchedInput>(std::move(file), watch_);

@@ -49,6 +49,15 @@ struct FileStamp {
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
+// What one lookup of a path tells, through links: enough to admit an input, to protect an
+// output, and to tell later whether the file changed.
+struct FileStatus {
+  FileIdentity identity;
+  FileStamp stamp;
+  // kAttrDirectory, kAttrArchive (a regular file) or kAttrSystem, with kAttrReadOnly.
+  int attributes;
+};
+
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -58,6 +67,8 @@ class InputFile {
   virtual std::size_t SizeHint() const { return 0; }
   // The file as it is now, to tell whether it changed while it was read; nullopt when unknown.
   virtual std::optional<FileStamp> Stamp() const { return std::nullopt; }
+  // The file as it was when opened, remembered from the opening.
+  virtual std::optional<FileStamp> StampAtOpen() const { return Stamp(); }
 };
 
 // Written to a temporary file beside the target; Commit renames it over the target, with the
@@ -88,10 +99,32 @@ class FileSystem {
   // Seconds since 1970-01-01 UTC of the last change; follows links.
   virtual std::int64_t ModificationTime(const Text& path) = 0;
   virtual std::optional<FileIdentity> Identity(const Text& path) = 0;  // follows links
+  // Identity, stamp and kind in one lookup; nullopt when nothing can be found there.
+  virtual std::optional<FileStatus> Status(const Text& path);
+  // The names in a folder, without "." and ".." and without looking at the entries; throws
+  // as List does.
+  virtual std::vector<Text> ListNames(const Text& folder);
 
   virtual std::unique_ptr<InputFile> OpenInput(const Text& path) = 0;
+  // OpenInput of a regular file that Status found at `path`: its stamp at opening is the one
+  // found, and a file that is no longer that one shows a stamp that matches no other at its end.
+  virtual std::unique_ptr<InputFile> OpenInputAfterStatus(const Text& path,
+                                                          const FileStatus& status) {
+    (void)status;
+    return OpenInput(path);
+  }
   // Refuses (70) a target that is a folder or a read-only file: its owner protected it.
   virtual std::unique_ptr<OutputFile> CreateOutput(const Text& path) = 0;
+  // CreateOutput, where `existing` is what Status(path) found a moment ago (nullopt: nothing),
+  // so the path is not looked up again.
+  virtual std::unique_ptr<OutputFile> CreateOutputAfterStatus(
+      const Text& path, const std::optional<FileStatus>& existing) {
+    (void)existing;
+    return CreateOutput(path);
+  }
+  // Makes the folder and the missing folders above it; an existing folder is no failure.
+  // Raises 76 (path not found) or 70 (permission denied) naming the cause.
+  virtual void CreateFolder(const Text& path);
 };
 
 // The machine's own file system: POSIX calls on Linux, the wide-character Win32 calls on Windows.

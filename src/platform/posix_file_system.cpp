@@ -11,9 +11,10 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <utility>
 
@@ -117,34 +118,67 @@ int AttributesOf(const struct stat& own, const struct stat* target, bool hidden)
   return attributes;
 }
 
+FileStamp StampOf(const struct stat& info) {
+  return FileStamp{
+      static_cast<std::int64_t>(info.st_size),
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+FileStatus StatusOf(const struct stat& info) {
+  return FileStatus{FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                                 static_cast<std::uint64_t>(info.st_ino)},
+                    StampOf(info), KindAttributes(info)};
+}
+
 class PosixInputFile final : public InputFile {
  public:
-  PosixInputFile(int fd, Text path, std::size_t size_hint)
-      : fd_(fd), path_(std::move(path)), size_hint_(size_hint) {}
+  PosixInputFile(int fd, Text path, const struct stat& info)
+      : fd_(fd), path_(std::move(path)), stamp_at_open_(StampOf(info)) {}
+  // Opened after `known` was looked up: the file must still be that one when its end is
+  // stamped, else the stamp cannot match the one at opening.
+  PosixInputFile(int fd, Text path, const FileStatus& known)
+      : fd_(fd), path_(std::move(path)), stamp_at_open_(known.stamp), known_(known.identity) {}
   ~PosixInputFile() override { close(fd_); }
   PosixInputFile(const PosixInputFile&) = delete;
   PosixInputFile& operator=(const PosixInputFile&) = delete;
 
   std::size_t Read(char* buffer, std::size_t size) override {
+    if (at_end_) return 0;
     while (true) {
       const ssize_t got = read(fd_, buffer, size);
-      if (got >= 0) return static_cast<std::size_t>(got);
+      if (got >= 0) {
+        offset_ += static_cast<std::uint64_t>(got);
+        // A regular file that gave less than asked and exactly its size is at its end; the
+        // stamp taken after the reading tells whether it grew since, so no read of 0 is needed.
+        if (static_cast<std::size_t>(got) < size &&
+            offset_ == static_cast<std::uint64_t>(stamp_at_open_.size)) {
+          at_end_ = true;
+        }
+        return static_cast<std::size_t>(got);
+      }
       if (errno != EINTR) RaiseWithReason(kDeviceIoError, path_, errno);
     }
   }
-  std::size_t SizeHint() const override { return size_hint_; }
+  std::size_t SizeHint() const override {
+    return stamp_at_open_.size > 0 ? static_cast<std::size_t>(stamp_at_open_.size) : 0;
+  }
   std::optional<FileStamp> Stamp() const override {
     struct stat info;
     if (fstat(fd_, &info) != 0) return std::nullopt;
-    return FileStamp{
-        static_cast<std::int64_t>(info.st_size),
-        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    if (known_ && (!S_ISREG(info.st_mode) || StatusOf(info).identity != *known_)) {
+      return FileStamp{-1, -1};
+    }
+    return StampOf(info);
   }
+  std::optional<FileStamp> StampAtOpen() const override { return stamp_at_open_; }
 
  private:
   int fd_;
   Text path_;
-  std::size_t size_hint_;
+  FileStamp stamp_at_open_;
+  std::optional<FileIdentity> known_;
+  std::uint64_t offset_ = 0;
+  bool at_end_ = false;
 };
 
 constexpr std::string_view kTemporaryPrefix = ".korvalen-";
@@ -168,7 +202,8 @@ const std::string& HostName() {
 std::string UniqueTemporaryName() {
   static std::atomic<unsigned> counter{0};
   static const unsigned salt = std::random_device{}();
-  return std::string(kTemporaryPrefix) + HostName() + "-" + std::to_string(getpid()) + "-" +
+  static const pid_t pid = getpid();  // the process never forks
+  return std::string(kTemporaryPrefix) + HostName() + "-" + std::to_string(pid) + "-" +
          std::to_string(salt) + "-" + std::to_string(counter.fetch_add(1)) +
          std::string(kTemporarySuffix);
 }
@@ -230,15 +265,45 @@ void RemoveStaleTemporaries(const std::string& folder) {
   closedir(dir);
 }
 
-// Each output folder is looked through once per process.
-void RemoveStaleTemporariesOnce(const std::string& folder) {
-  static std::mutex mutex;
-  static std::set<std::string> seen;
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (!seen.insert(folder).second) return;
+// What a new file in a folder gets from the system: its owner, group and permission bits.
+struct NewFileFacts {
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+};
+
+// What the outputs of a process learn of their folder once, not per file.
+struct FolderFacts {
+  long name_max = -1;  // -1: unknown
+  std::optional<NewFileFacts> new_file;
+};
+
+class FolderFactsCache {
+ public:
+  // The facts of `folder`; the first output into it also removes stale temporaries there.
+  FolderFacts Get(const std::string& folder) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto [found, first] = facts_.try_emplace(folder);
+    if (first) {
+      found->second.name_max = pathconf(folder.c_str(), _PC_NAME_MAX);
+      RemoveStaleTemporaries(folder);
+    }
+    return found->second;
   }
-  RemoveStaleTemporaries(folder);
+
+  void Learn(const std::string& folder, const NewFileFacts& new_file) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    facts_[folder].new_file = new_file;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, FolderFacts> facts_;
+};
+
+FolderFactsCache& Folders() {
+  static FolderFactsCache cache;
+  return cache;
 }
 
 [[noreturn]] void RaiseReadOnly(const Text& path) {
@@ -251,15 +316,19 @@ void RemoveStaleTemporariesOnce(const std::string& folder) {
 }
 
 // Writes into a file that has no name yet (O_TMPFILE) or a hidden temporary name; Commit
-// gives it the target's name in one rename, so the target is never seen half-written.
+// gives it the target's name in one step, so the target is never seen half-written.
 class PosixOutputFile final : public OutputFile {
  public:
-  PosixOutputFile(int fd, std::string folder, std::string temporary, std::string target, Text path)
+  // `replacing`: a file was at the target a moment ago, so the commit does not first try to
+  // give the unnamed file the target's name.
+  PosixOutputFile(int fd, std::string folder, std::string temporary, std::string target, Text path,
+                  bool replacing)
       : fd_(fd),
         folder_(std::move(folder)),
         temporary_(std::move(temporary)),
         target_(std::move(target)),
-        path_(std::move(path)) {}
+        path_(std::move(path)),
+        replacing_(replacing) {}
 
   ~PosixOutputFile() override {
     if (fd_ >= 0) close(fd_);
@@ -287,18 +356,12 @@ class PosixOutputFile final : public OutputFile {
     if (committed_) Raise(kDeviceIoError, Described(kDeviceIoError, path_) + u" (already closed)");
     // No fdatasync: the rename already keeps a crash or kill from exposing a half-written target,
     // and a sync per file would cap a batch at a few hundred files a second.
-    const bool no_earlier_file = KeepsNoEarlierFile();
-    const bool published = temporary_.empty() && no_earlier_file && LinkUnnamedFile(target_);
-    if (!published) {
+    // An unnamed file takes the target's name directly when nothing is there; the link fails
+    // on any name that exists, which then goes the way of a replacement.
+    if (!temporary_.empty() || replacing_ || !LinkUnnamedFile(target_)) {
+      TakeOverEarlierFile();
       if (temporary_.empty()) LinkUnnamedFileToTemporaryName();
-      if (rename(temporary_.c_str(), target_.c_str()) != 0) {
-        const int error = errno;
-        if (error == EACCES || error == EPERM || error == EISDIR) {
-          Raise(kPermissionDenied, Described(kPermissionDenied, path_));
-        }
-        RaiseWriteFailure(error, path_);
-      }
-      ForgetTemporary();
+      RenameOverTarget();
     }
     committed_ = true;
     const int fd = fd_;
@@ -339,19 +402,47 @@ class PosixOutputFile final : public OutputFile {
     }
   }
 
-  // True when no file is at the target. A file there gives its permission bits and owner to
-  // the result, and becomes read-only protection again if it turned read-only meanwhile.
-  bool KeepsNoEarlierFile() {
-    struct stat earlier;
-    if (stat(target_.c_str(), &earlier) != 0 || !S_ISREG(earlier.st_mode)) return true;
-    if ((earlier.st_mode & S_IWUSR) == 0) RaiseReadOnly(path_);
-    // The owner first: a change of owner clears the set-id bits, which the mode then restores.
-    if (fchown(fd_, earlier.st_uid, earlier.st_gid) != 0) {
-      // Only a privileged process may give a file away; the group may still be ours to set.
-      (void)fchown(fd_, static_cast<uid_t>(-1), earlier.st_gid);
+  void RenameOverTarget() {
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+      const int error = errno;
+      if (error == EACCES || error == EPERM || error == EISDIR) {
+        Raise(kPermissionDenied, Described(kPermissionDenied, path_));
+      }
+      RaiseWriteFailure(error, path_);
     }
-    if (fchmod(fd_, earlier.st_mode & 07777) != 0) RaiseWriteFailure(errno, path_);
-    return false;
+    ForgetTemporary();
+  }
+
+  // A regular file at the target gives its permission bits and owner to the result, and is
+  // read-only protection again if it turned read-only meanwhile.
+  void TakeOverEarlierFile() {
+    struct stat earlier;
+    if (stat(target_.c_str(), &earlier) != 0 || !S_ISREG(earlier.st_mode)) return;
+    if ((earlier.st_mode & S_IWUSR) == 0) RaiseReadOnly(path_);
+    // What this file got when it was made, learned once per folder: most replacements then
+    // need neither call below.
+    const NewFileFacts made = NewFileFactsOfFolder();
+    bool owner_changed = false;
+    if (earlier.st_uid != made.owner || earlier.st_gid != made.group) {
+      owner_changed = true;
+      // The owner first: a change of owner clears the set-id bits, which the mode then restores.
+      if (fchown(fd_, earlier.st_uid, earlier.st_gid) != 0) {
+        // Only a privileged process may give a file away; the group may still be ours to set.
+        (void)fchown(fd_, static_cast<uid_t>(-1), earlier.st_gid);
+      }
+    }
+    if (owner_changed || (earlier.st_mode & 07777) != made.mode) {
+      if (fchmod(fd_, earlier.st_mode & 07777) != 0) RaiseWriteFailure(errno, path_);
+    }
+  }
+
+  NewFileFacts NewFileFactsOfFolder() {
+    if (const auto known = Folders().Get(folder_).new_file) return *known;
+    struct stat made;
+    if (fstat(fd_, &made) != 0) RaiseWriteFailure(errno, path_);
+    const NewFileFacts facts{made.st_uid, made.st_gid, made.st_mode & 07777};
+    Folders().Learn(folder_, facts);
+    return facts;
   }
 
   int fd_;
@@ -359,6 +450,7 @@ class PosixOutputFile final : public OutputFile {
   std::string temporary_;  // empty while the file has no name
   std::string target_;
   Text path_;
+  bool replacing_;
   bool committed_ = false;
 };
 
@@ -382,18 +474,10 @@ bool CanLinkUnnamedFiles() {
 
 // Neither kind of temporary file uses the target's name before Commit, so a name the file
 // system cannot hold is refused here, where a failed creation is reported.
-void RefuseNameTooLong(const std::string& native, const std::string& folder, const Text& path) {
+void RefuseNameTooLong(const std::string& native, long name_max, const Text& path) {
   const std::string trimmed = WithoutTrailingSlashes(native);
   const auto slash = trimmed.rfind('/');
   const std::size_t name_length = trimmed.size() - (slash == std::string::npos ? 0 : slash + 1);
-  // Outputs of a run share their folder: its limit is asked for once.
-  static thread_local std::string last_folder;
-  static thread_local long last_name_max = -1;
-  if (folder != last_folder || last_name_max < 0) {
-    last_name_max = pathconf(folder.c_str(), _PC_NAME_MAX);
-    last_folder = last_name_max < 0 ? std::string() : folder;
-  }
-  const long name_max = last_name_max;
   if ((name_max > 0 && name_length > static_cast<std::size_t>(name_max)) ||
       native.size() >= PATH_MAX) {
     RaiseCreateFailure(ENAMETOOLONG, path, native);
@@ -443,7 +527,14 @@ class PosixFileSystemImpl final : public FileSystem {
     return OpensAsRegularFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   }
 
-  bool CanOpenForAttributes(const Text& path) override { return OpensAsRegularFile(path, O_PATH); }
+  // Opening for attributes alone (O_PATH) succeeds for every regular file a lookup finds.
+  bool CanOpenForAttributes(const Text& path) override {
+    if (path.empty()) return false;
+    const std::string native = NativeNameFromText(path);
+    struct stat info;
+    return native.find('\0') == std::string::npos && stat(native.c_str(), &info) == 0 &&
+           S_ISREG(info.st_mode);
+  }
 
   std::int64_t ModificationTime(const Text& path) override {
     const std::string native = NativeOf(path);
@@ -460,6 +551,38 @@ class PosixFileSystemImpl final : public FileSystem {
                         static_cast<std::uint64_t>(info.st_ino)};
   }
 
+  std::optional<FileStatus> Status(const Text& path) override {
+    if (path.empty()) return std::nullopt;
+    const std::string native = NativeNameFromText(path);
+    struct stat info;
+    if (native.find('\0') != std::string::npos || stat(native.c_str(), &info) != 0) {
+      return std::nullopt;
+    }
+    return StatusOf(info);
+  }
+
+  std::vector<Text> ListNames(const Text& folder) override {
+    const std::string native = NativeOf(folder);
+    DIR* dir = opendir(native.c_str());
+    if (dir == nullptr) RaiseFolderFailure(errno, folder);
+    std::vector<Text> names;
+    while (true) {
+      errno = 0;
+      const dirent* entry = readdir(dir);
+      if (entry == nullptr) break;
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(TextFromNativeName(name));
+    }
+    const int error = errno;
+    closedir(dir);
+    if (error != 0) RaiseFolderFailure(error, folder);
+    return names;
+  }
+
+  void CreateFolder(const Text& path) override {
+    MakeFolder(WithoutTrailingSlashes(NativeOf(path)), path);
+  }
+
   std::unique_ptr<InputFile> OpenInput(const Text& path) override {
     const std::string native = NativeOf(path);
     // Non-blocking, so a FIFO without a writer or a device cannot hang the open; the flag
@@ -473,15 +596,42 @@ class PosixFileSystemImpl final : public FileSystem {
       Raise(kFileNotFound, Described(kFileNotFound, path) +
                                (folder ? u" (it is a folder)" : u" (it is not a regular file)"));
     }
-    const std::size_t size_hint = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-    return std::make_unique<PosixInputFile>(fd, path, size_hint);
+    return std::make_unique<PosixInputFile>(fd, path, info);
+  }
+
+  std::unique_ptr<InputFile> OpenInputAfterStatus(const Text& path,
+                                                  const FileStatus& status) override {
+    if ((status.attributes & kAttrArchive) == 0) return OpenInput(path);
+    const std::string native = NativeOf(path);
+    const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) RaiseLookupFailure(errno, path, native);
+    return std::make_unique<PosixInputFile>(fd, path, status);
   }
 
   std::unique_ptr<OutputFile> CreateOutput(const Text& path) override {
     return CreatePosixOutput(path, TemporaryKind::kUnnamedWhenSupported);
   }
 
+  std::unique_ptr<OutputFile> CreateOutputAfterStatus(
+      const Text& path, const std::optional<FileStatus>& existing) override {
+    return CreatePosixOutput(path, TemporaryKind::kUnnamedWhenSupported, &existing);
+  }
+
  private:
+  // The folder itself first: its parents are made only when one is missing.
+  static void MakeFolder(const std::string& native, const Text& path) {
+    if (mkdir(native.c_str(), 0777) == 0) return;
+    const int error = errno;
+    if (error == EEXIST) {
+      if (IsDirectory(native)) return;
+      Raise(kPathNotFound, Described(kPathNotFound, path) + u" (a file of that name is there)");
+    }
+    const std::string parent = ParentOf(native);
+    if (error != ENOENT || parent == native) RaiseFolderFailure(error, path);
+    MakeFolder(parent, path);
+    if (mkdir(native.c_str(), 0777) != 0 && errno != EEXIST) RaiseFolderFailure(errno, path);
+  }
+
   static bool OpensAsRegularFile(const Text& path, int flags) {
     if (path.empty()) return false;
     const std::string native = NativeNameFromText(path);
@@ -501,22 +651,32 @@ class PosixFileSystemImpl final : public FileSystem {
 
 }  // namespace
 
-std::unique_ptr<OutputFile> CreatePosixOutput(const Text& path, TemporaryKind kind) {
+std::unique_ptr<OutputFile> CreatePosixOutput(const Text& path, TemporaryKind kind,
+                                              const std::optional<FileStatus>* known) {
   const std::string native = NativeOf(path);
-  struct stat existing;
-  if (stat(native.c_str(), &existing) == 0) {
-    if (S_ISDIR(existing.st_mode)) {
-      Raise(kPermissionDenied, Described(kPermissionDenied, path) + u" (it is a folder)");
-    }
-    // The owner's write bit, not access(): root may write anywhere, a user's protection holds.
-    if (S_ISREG(existing.st_mode) && (existing.st_mode & S_IWUSR) == 0) RaiseReadOnly(path);
+  std::optional<FileStatus> looked_up;
+  if (known == nullptr) {
+    struct stat info;
+    if (stat(native.c_str(), &info) == 0) looked_up = StatusOf(info);
+    known = &looked_up;
+  }
+  const std::optional<FileStatus>& existing = *known;
+  const bool replacing = existing && (existing->attributes & kAttrArchive) != 0;
+  if (existing && (existing->attributes & kAttrDirectory) != 0) {
+    Raise(kPermissionDenied, Described(kPermissionDenied, path) + u" (it is a folder)");
+  }
+  // The owner's write bit, not access(): root may write anywhere, a user's protection holds.
+  if (existing &&
+      (existing->attributes & (kAttrArchive | kAttrReadOnly)) == (kAttrArchive | kAttrReadOnly)) {
+    RaiseReadOnly(path);
   }
   const std::string folder = ParentOf(native);
-  RefuseNameTooLong(native, folder, path);
-  RemoveStaleTemporariesOnce(folder);
+  RefuseNameTooLong(native, Folders().Get(folder).name_max, path);
   if (kind == TemporaryKind::kUnnamedWhenSupported && CanLinkUnnamedFiles()) {
     const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0) return std::make_unique<PosixOutputFile>(fd, folder, std::string(), native, path);
+    if (fd >= 0) {
+      return std::make_unique<PosixOutputFile>(fd, folder, std::string(), native, path, replacing);
+    }
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       RaiseCreateFailure(errno, path, native);
     }
@@ -525,7 +685,9 @@ std::unique_ptr<OutputFile> CreatePosixOutput(const Text& path, TemporaryKind ki
     std::string temporary = folder + "/" + UniqueTemporaryName();
     RememberTemporary(temporary);
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return std::make_unique<PosixOutputFile>(fd, folder, temporary, native, path);
+    if (fd >= 0) {
+      return std::make_unique<PosixOutputFile>(fd, folder, temporary, native, path, replacing);
+    }
     const int error = errno;
     ForgetTemporary();
     if (error != EEXIST) RaiseCreateFailure(error, path, native);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/file_system.h"
 
@@ -13,7 +14,9 @@ enum class TemporaryKind {
 };
 
 // The first output into a folder also removes the temporaries that ended processes of this host
-// left there more than an hour ago.
-std::unique_ptr<OutputFile> CreatePosixOutput(const Text& path, TemporaryKind kind);
+// left there more than an hour ago. `known`, when given, is what a lookup of `path` found a
+// moment ago, so it is not looked up again.
+std::unique_ptr<OutputFile> CreatePosixOutput(const Text& path, TemporaryKind kind,
+                                              const std::optional<FileStatus>* known = nullptr);
 
 }  // namespace korvalen

@@ -371,6 +371,8 @@ class Win32FileSystemImpl final : public FileSystem {
     return std::make_unique<Win32InputFile>(std::move(handle), path, size_hint);
   }
 
+  void CreateFolder(const Text& path) override { MakeFolder(NativeOf(path), path); }
+
   std::unique_ptr<OutputFile> CreateOutput(const Text& path) override {
     const std::wstring native = NativeOf(path);
     const DWORD attributes = GetFileAttributesW(native.c_str());
@@ -406,6 +408,29 @@ class Win32FileSystemImpl final : public FileSystem {
   }
 
  private:
+  // The folder itself first: its parents are made only when one is missing.
+  static void MakeFolder(std::wstring native, const Text& path) {
+    while (native.size() > 1 && IsSeparator(native.back())) native.pop_back();
+    if (CreateDirectoryW(native.c_str(), nullptr)) return;
+    DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) {
+      const DWORD attributes = GetFileAttributesW(native.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return;
+      }
+      Raise(kPathNotFound, Described(kPathNotFound, path) + u" (a file of that name is there)");
+    }
+    const std::wstring parent = FolderOf(native);
+    if (error != ERROR_PATH_NOT_FOUND || parent.size() >= native.size()) {
+      RaiseFolderFailure(error, path);
+    }
+    MakeFolder(parent, path);
+    if (!CreateDirectoryW(native.c_str(), nullptr)) {
+      error = GetLastError();
+      if (error != ERROR_ALREADY_EXISTS) RaiseFolderFailure(error, path);
+    }
+  }
+
   [[noreturn]] static void RaiseFolderFailure(DWORD error, const Text& folder) {
     RaiseLookupFailure(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error, folder);
   }

@@ -109,6 +109,30 @@ TEST_F(OutputSafetyTest, TheSameFileListedTwiceConvertsTwice) {
   EXPECT_EQ(dir_.ReadFile("out/a.xml"), Xml("<k>1</k>\r\n"));
 }
 
+TEST_F(OutputSafetyTest, WhatChangedSinceTheRunBeganIsSeenWhenTheFileIsConverted) {
+  // The run looks at every input and output folder once at its start; each file is converted
+  // as it is at its turn, and an output made since then is still kept from being destroyed.
+  view_.entries = {dir_.WriteFile("in/a.json", "{\"a\":1}"),
+                   dir_.WriteFile("in/b.json", "{\"b\":1}"),
+                   dir_.WriteFile("in/c.json", "{\"c\":1}")};
+  int calls = 0;
+  view_.on_events = [&] {
+    if (++calls != 1) return;  // before the first file, after the run's lookups
+    dir_.WriteFile("in/b.json", "{\"b\":\"edited, and longer\"}");
+    ASSERT_EQ(unlink(dir_.Native("in/c.json").c_str()), 0);
+    ASSERT_EQ(mkdir(dir_.Native("in/c.json").c_str(), 0755), 0);
+    dir_.WriteFile("out/a.xml", "made meanwhile");
+    ASSERT_EQ(chmod(dir_.Native("out/a.xml").c_str(), 0444), 0);
+  };
+  converter_.StartConverting();
+  ASSERT_EQ(view_.outcomes.size(), 3u);
+  EXPECT_EQ(Results(), (std::vector<FileResult>{FileResult::kFailed, FileResult::kConverted,
+                                                FileResult::kFailed}));
+  EXPECT_EQ(dir_.ReadFile("out/a.xml"), "made meanwhile");
+  EXPECT_EQ(dir_.ReadFile("out/b.xml"), Xml("<b>edited, and longer</b>\r\n"));
+  EXPECT_EQ(dir_.ReadFile("out/c.xml"), Xml(""));  // what an input that cannot be read gives
+}
+
 TEST_F(OutputSafetyTest, AReplacedOutputKeepsItsPermissionBits) {
   for (const mode_t mode : {0600, 0640, 0604}) {
     dir_.WriteFile("out/a.xml", "previous");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -200,6 +201,58 @@ TEST_F(PosixFileSystemTest, ModificationTimeIsTheFilesOwn) {
   EXPECT_EQ(fs_.ModificationTime(dir_.Path("a")), 1'000'000'000);
 }
 
+TEST_F(PosixFileSystemTest, StatusAndNamesTellWhatIsThereWithoutOpeningIt) {
+  dir_.WriteFile("a.json", "{}");
+  ASSERT_EQ(chmod(dir_.Native("a.json").c_str(), 0444), 0);
+  ASSERT_EQ(mkdir(dir_.Native("sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("a.json", dir_.Native("link").c_str()), 0);
+  const std::optional<FileStatus> file = fs_.Status(dir_.Path("link"));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->attributes, kAttrArchive | kAttrReadOnly);
+  EXPECT_EQ(file->stamp.size, 2);
+  EXPECT_EQ(file->identity, fs_.Identity(dir_.Path("a.json")));
+  EXPECT_EQ(fs_.Status(dir_.Path("sub"))->attributes & kAttrDirectory, kAttrDirectory);
+  EXPECT_FALSE(fs_.Status(dir_.Path("missing")));
+  std::vector<Text> names = fs_.ListNames(dir_.Path(""));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<Text>{u"a.json", u"link", u"sub"}));
+  EXPECT_EQ(ErrorNumberOf([&] { fs_.ListNames(dir_.Path("missing")); }), kPathNotFound);
+}
+
+TEST_F(PosixFileSystemTest, CreateFolderMakesTheMissingFoldersOnTheWayOnly) {
+  fs_.CreateFolder(dir_.Path("a/b/c/"));
+  fs_.CreateFolder(dir_.Path("a/b/c"));  // there already: no failure
+  EXPECT_EQ(fs_.Attributes(dir_.Path("a/b/c")) & kAttrDirectory, kAttrDirectory);
+  dir_.WriteFile("file", "x");
+  EXPECT_EQ(ErrorNumberOf([&] { fs_.CreateFolder(dir_.Path("file")); }), kPathNotFound);
+  EXPECT_EQ(ErrorNumberOf([&] { fs_.CreateFolder(dir_.Path("file/below")); }), kPathNotFound);
+  EXPECT_EQ(dir_.ReadFile("file"), "x");
+}
+
+TEST_F(PosixFileSystemTest, AnInputIsReadToItsEndEvenWhenItChangesSizeAfterOpening) {
+  // The reader stops at the size seen at opening only when a read came up short there.
+  const Text path = dir_.WriteFile("in.json", "0123456789");
+  const auto read_all = [](InputFile& file) {
+    std::string text;
+    char buffer[64];
+    while (const std::size_t got = file.Read(buffer, 11)) text.append(buffer, got);
+    return text;
+  };
+  std::unique_ptr<InputFile> grown = fs_.OpenInput(path);
+  {
+    std::ofstream append(dir_.Native("in.json"), std::ios::app);
+    append << "abcdef";
+  }
+  EXPECT_EQ(read_all(*grown), "0123456789abcdef");
+  EXPECT_EQ(grown->StampAtOpen()->size, 10);
+  EXPECT_EQ(grown->Stamp()->size, 16);
+
+  std::unique_ptr<InputFile> shrunk = fs_.OpenInput(path);
+  ASSERT_EQ(truncate(dir_.Native("in.json").c_str(), 4), 0);
+  EXPECT_EQ(read_all(*shrunk), "0123");
+  EXPECT_NE(shrunk->Stamp(), shrunk->StampAtOpen());
+}
+
 class OutputTest : public ::testing::TestWithParam<TemporaryKind> {
  protected:
   std::unique_ptr<OutputFile> Create(const Text& path) {
@@ -276,6 +329,41 @@ TEST_P(OutputTest, AReplacementKeepsThePermissionBitsAndOwnerOfTheFileItReplaces
     EXPECT_EQ(info.st_gid, 65534u);
     EXPECT_EQ(dir_.ReadFile("out.xml"), "new");
   }
+}
+
+TEST_P(OutputTest, ReplacementsInOneFolderEachKeepTheirOwnModeWhateverCameBefore) {
+  // The first replacement may teach what a new file gets there; later ones must still compare.
+  const mode_t mask = umask(022);
+  umask(mask);
+  const mode_t made = 0666 & ~mask;
+  for (const mode_t mode : {made, mode_t{0600}, made, mode_t{0604}}) {
+    const Text target = dir_.WriteFile("out.xml", "old");
+    ASSERT_EQ(chmod(dir_.Native("out.xml").c_str(), mode), 0);
+    std::unique_ptr<OutputFile> output = Create(target);
+    output->Write("new");
+    output->Commit();
+    struct stat info;
+    ASSERT_EQ(stat(dir_.Native("out.xml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+  }
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.xml"});
+}
+
+TEST_P(OutputTest, AFileThatAppearsAfterTheLookupIsReplacedWithItsProtectionsKept) {
+  // The caller looked and found nothing; a file that came since is still taken over.
+  const std::optional<FileStatus> nothing;
+  std::unique_ptr<OutputFile> output =
+      CreatePosixOutput(dir_.Path("out.xml"), GetParam(), &nothing);
+  output->Write("new");
+  dir_.WriteFile("out.xml", "came since");
+  ASSERT_EQ(chmod(dir_.Native("out.xml").c_str(), 0640), 0);
+  output->Commit();
+  output.reset();
+  EXPECT_EQ(dir_.ReadFile("out.xml"), "new");
+  struct stat info;
+  ASSERT_EQ(stat(dir_.Native("out.xml").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"out.xml"});
 }
 
 // What korvalen-cli does on SIGINT, SIGTERM and SIGHUP.
