@@ -52,7 +52,7 @@ void AddPath(const Text& path, FileList& list, FileSystem& fs, ConsoleView& view
   SkippedFolders skipped;
   AddJsonFilesOfTree(list, CollapseBackslashes(path + kNativeSeparator), fs, view, trap, skipped);
   for (const SkippedFolder& folder : skipped) {
-    err << kProgram << ": " << Utf8FromText(SkippedFolderLine(folder)) << '\n';
+    err << kProgram << ": warning: " << Utf8FromText(SkippedFolderLine(folder)) << '\n';
   }
 }
 
@@ -179,7 +179,7 @@ int ConvertPipe(CliOptions options, std::ostream& out, std::ostream& err,
   if (view.failures() > 0) return kExitFailures;
   std::ifstream result(PathOfUtf8(spool.path()) / "stdin.xml", std::ios::binary);
   if (!result || !CopyStream(result, out) || !out.flush()) {
-    err << kProgram << ": cannot write standard output\n";
+    err << kProgram << ": cannot write to standard output\n";
     return kExitFailures;
   }
   return kExitOk;
