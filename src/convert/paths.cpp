@@ -173,7 +173,7 @@ Text GetDesktopFolder(const DesktopLookup& lookup, PathStyle style) {
 }
 
 Text GetDefaultOutputFolder(const DesktopLookup& lookup, FileSystem& fs, PathStyle style) {
-  const Text desktop = GetDesktopFolder(lookup, style);
+  Text desktop = GetDesktopFolder(lookup, style);
   if (FolderExists(fs, desktop)) return desktop;
   std::optional<std::string> home = NonEmpty(lookup, "HOME");
   if (!home) return desktop;

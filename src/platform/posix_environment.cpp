@@ -1,11 +1,11 @@
-#include <stdlib.h>
+#include <cstdlib>
 
 #include "platform/environment.h"
 
 namespace korvalen {
 
 std::optional<std::string> EnvironmentVariable(const std::string& name) {
-  const char* value = getenv(name.c_str());
+  const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
@@ -14,7 +14,7 @@ std::optional<std::string> CreateTemporaryFolder() {
   const std::optional<std::string> base = EnvironmentVariable("TMPDIR");
   std::string pattern = (base && !base->empty() ? *base : std::string("/tmp")) + "/korvalen-XXXXXX";
   // mkdtemp makes the folder for this user only, under a name no one else holds.
-  if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+  if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
   return pattern;
 }
 
