@@ -14,6 +14,8 @@ void MainForm::PushButton9_Click() {
   AddFolderTree(file_list_, services_.folder_browser, settings_, services_.file_system, view_);
 }
 
+// An event handler like the others, though it needs none of the form's state.
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 int MainForm::ListView1_OLEDragOver(bool offers_file_list, int proposed_effect) {
   return DragOverEffect(offers_file_list, proposed_effect);
 }
@@ -32,7 +34,8 @@ void MainForm::OpenCommandLinePaths(const std::vector<Text>& arguments,
     } else if (!working_folder.empty() && working_folder.back() == u'/') {
       paths.push_back(working_folder + argument);
     } else {
-      paths.push_back(working_folder + u'/' + argument);
+      paths.push_back(working_folder);
+      paths.back().append(1, u'/').append(argument);
     }
   }
   if (!paths.empty()) ListView1_OLEDragDrop(paths);
