@@ -15,6 +15,8 @@ void MainForm::PushButton9_Click() {
   AddFolderTree(file_list_, services_.folder_browser, settings_, services_.file_system, view_);
 }
 
+// An event handler like the others, though it needs none of the form's state.
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static)
 int MainForm::ListView1_OLEDragOver(bool offers_file_list, int proposed_effect) {
   return DragOverEffect(offers_file_list, proposed_effect);
 }

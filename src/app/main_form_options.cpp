@@ -64,7 +64,7 @@ void MainForm::BrowseOutputFolder() {
 
 void MainForm::RestoreOutputOptions(ErrorTrap& trap) {
   // A text put into a box raises its change event only when it differs.
-  const auto restore_text = [&](const Text& stored, Text current,
+  const auto restore_text = [&](const Text& stored, const Text& current,
                                 void (FormView::*set)(const Text&), void (MainForm::*change)()) {
     if (stored == current) return;
     (view_.*set)(stored);

@@ -7,11 +7,6 @@
 
 namespace korvalen {
 
-struct SettingKey {
-  TextView key;
-  TextView default_value;
-};
-
 // Text1's default is the desktop folder, known only at run time: read it with ReadSetting's
 // explicit-default form.
 inline constexpr SettingKey kText1Setting{u"Text1", u""};
@@ -23,22 +18,9 @@ inline constexpr SettingKey kFormatSetting{u"Format", u"classic"};
 inline constexpr SettingKey kOption1Setting{u"Option1", u"1"};
 inline constexpr SettingKey kOption2Setting{u"Option2", u"0"};
 inline constexpr SettingKey kLastFolderDotSetting{u"LastFolderDot", u""};
-inline constexpr SettingKey kLastFolderSetting{u"LastFolder", u""};
+// LastFolder belongs to the folder adder: kLastFolderSetting in filelist/add_folder.h.
 // Start-up reads the sample record with the empty text, the sample loader with "False".
 inline constexpr SettingKey kSnapshotSetting{u"Snapshot", u""};
 inline constexpr SettingKey kSnapshotForLoaderSetting{u"Snapshot", u"False"};
-
-inline Text ReadSetting(SettingsStore& store, const SettingKey& setting) {
-  return store.ReadSetting(Text(setting.key), Text(setting.default_value));
-}
-
-inline Text ReadSetting(SettingsStore& store, const SettingKey& setting,
-                        const Text& default_value) {
-  return store.ReadSetting(Text(setting.key), default_value);
-}
-
-inline void WriteSetting(SettingsStore& store, const SettingKey& setting, const Text& value) {
-  store.WriteSetting(Text(setting.key), value);
-}
 
 }  // namespace korvalen

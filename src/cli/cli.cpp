@@ -1,14 +1,10 @@
 #include "cli/cli.h"
 
-#include <stdlib.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <random>
 #include <string>
 #include <system_error>
 #include <variant>
@@ -18,8 +14,9 @@
 #include "cli/console_view.h"
 #include "convert/conversion_run.h"
 #include "convert/paths.h"
+#include "filelist/add_folder.h"
 #include "filelist/file_list.h"
-#include "filelist/folder_scan.h"
+#include "platform/environment.h"
 #include "platform/error_trap.h"
 #include "platform/native_name.h"
 #include "platform/runtime_error.h"
@@ -52,14 +49,11 @@ void AddPath(const Text& path, FileList& list, FileSystem& fs, ConsoleView& view
     list.AddEntry(path);
     return;
   }
-  ErrorTrap trap(view, u"in Tindrel2021/08/31.Form1.PushButton9_Click ");
-  const Text separator(1, Separator(kNativePathStyle));
-  FolderList folders{CollapseBackslashes(path + separator)};
+  ErrorTrap trap(view, Text(kAddFolderLocation));
   SkippedFolders skipped;
-  trap.Step(108, [&] { GetSubDirectories2016(folders, true, fs, view, &skipped); });
-  trap.Step(110, [&] { AddFilesOfFolders(list, fs, folders, u"*.json"); });
+  AddJsonFilesOfTree(list, CollapseBackslashes(path + kNativeSeparator), fs, view, trap, skipped);
   for (const SkippedFolder& folder : skipped) {
-    err << kProgram << ": " << Utf8FromText(SkippedFolderLine(folder)) << '\n';
+    err << kProgram << ": warning: " << Utf8FromText(SkippedFolderLine(folder)) << '\n';
   }
 }
 
@@ -140,23 +134,7 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
 // A folder of our own under the temporary folder, removed with everything in it.
 class SpoolFolder {
  public:
-  SpoolFolder() {
-#ifdef _WIN32
-    // The user's own temporary folder; the name is ours once the creation succeeds.
-    std::error_code error;
-    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-    if (error) return;
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-      const std::filesystem::path folder = base / ("korvalen-" + std::to_string(random()));
-      if (std::filesystem::create_directory(folder, error)) path_ = Utf8OfPath(folder);
-    }
-#else
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/korvalen-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-#endif
-  }
+  SpoolFolder() : path_(CreateTemporaryFolder().value_or("")) {}
   ~SpoolFolder() {
     std::error_code ignored;
     if (!path_.empty()) std::filesystem::remove_all(PathOfUtf8(path_), ignored);
@@ -209,7 +187,7 @@ int ConvertPipe(CliOptions options, std::ostream& out, std::ostream& err,
   if (view.failures() > 0) return kExitFailures;
   std::ifstream result(PathOfUtf8(spool.path()) / "stdin.xml", std::ios::binary);
   if (!result || !CopyStream(result, out) || !out.flush()) {
-    err << kProgram << ": cannot write standard output\n";
+    err << kProgram << ": cannot write to standard output\n";
     return kExitFailures;
   }
   return kExitOk;

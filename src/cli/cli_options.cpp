@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "convert/xml_names.h"
+#include "convert/conversion_run.h"
 #include "platform/path_style.h"
 #include "platform/text.h"
 
@@ -77,9 +77,17 @@ std::optional<std::uint64_t> ParseSize(const std::string& text) {
   return static_cast<std::uint64_t>(bytes);
 }
 
+// What the arguments asked for, as they are read one by one.
+struct Reading {
+  CliOptions options;
+  bool help = false;
+  bool version = false;
+};
+
 // Applies one recognised option; a message when its value is unusable.
 std::optional<std::string> Apply(const KnownOption& known, const std::string& value,
-                                 CliOptions& options, bool& help, bool& version) {
+                                 Reading& reading) {
+  CliOptions& options = reading.options;
   const std::string_view name = known.long_name;
   if (name == "output-dir") {
     if (value.empty()) return "the output folder must not be empty";
@@ -121,9 +129,77 @@ std::optional<std::string> Apply(const KnownOption& known, const std::string& va
   } else if (name == "verbose") {
     options.verbose = true;
   } else if (name == "help") {
-    help = true;
+    reading.help = true;
   } else if (name == "version") {
-    version = true;
+    reading.version = true;
+  }
+  return std::nullopt;
+}
+
+// "--name", "--name=value" or "--name value"; `i` moves past a value taken from the next
+// argument.
+std::optional<UsageError> ReadLongOption(std::span<const std::string> args, std::size_t& i,
+                                         Reading& reading) {
+  const std::string& arg = args[i];
+  const std::size_t equals = arg.find('=');
+  const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
+  const KnownOption* known = FindLong(name);
+  if (known == nullptr) return UsageError{"unrecognized option '--" + name + "'"};
+  std::string value;
+  if (known->takes == Takes::kValue) {
+    if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return UsageError{"option '--" + name + "' requires an argument"};
+    }
+  } else if (equals != std::string::npos) {
+    return UsageError{"option '--" + name + "' doesn't allow an argument"};
+  }
+  if (auto message = Apply(*known, value, reading)) return UsageError{*message};
+  return std::nullopt;
+}
+
+// A cluster of short options; one that takes a value takes the rest of the cluster or the next
+// argument.
+std::optional<UsageError> ReadShortOptions(std::span<const std::string> args, std::size_t& i,
+                                           Reading& reading) {
+  const std::string& arg = args[i];
+  for (std::size_t k = 1; k < arg.size(); ++k) {
+    const KnownOption* known = FindShort(arg[k]);
+    if (known == nullptr) return UsageError{std::string("invalid option -- '") + arg[k] + "'"};
+    std::string value;
+    if (known->takes == Takes::kValue) {
+      if (k + 1 < arg.size()) {
+        value = arg.substr(k + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        return UsageError{std::string("option requires an argument -- '") + arg[k] + "'"};
+      }
+      k = arg.size();
+    }
+    if (auto message = Apply(*known, value, reading)) return UsageError{*message};
+  }
+  return std::nullopt;
+}
+
+// The rules between options, once all of them are read.
+std::optional<UsageError> CheckCombination(const CliOptions& options) {
+  if (options.keep_tree && !options.output_dir) {
+    return UsageError{"--keep-tree needs an output folder (-o DIR)"};
+  }
+  if (const auto invalid = InvalidTag(options.format, options.root_tag, options.array_tag)) {
+    const bool root = *invalid == TagRole::kRoot;
+    return UsageError{std::string(root ? "the root tag '" : "the array tag '") +
+                      (root ? options.root_tag : options.array_tag) + "' is not a valid XML name"};
+  }
+  if (options.pipe && options.paths.size() > 1) {
+    return UsageError{"'-' cannot be given with other paths"};
+  }
+  if (options.pipe && options.output_dir) {
+    return UsageError{"'-' cannot be given with --output-dir"};
   }
   return std::nullopt;
 }
@@ -131,62 +207,23 @@ std::optional<std::string> Apply(const KnownOption& known, const std::string& va
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
-  CliOptions options;
-  bool help = false;
-  bool version = false;
+  Reading reading;
+  CliOptions& options = reading.options;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (options_ended || arg.size() < 2 || arg[0] != '-') {
       if (!options_ended && arg == kPipePath) options.pipe = true;
       options.paths.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
+    } else if (arg == "--") {
       options_ended = true;
-      continue;
-    }
-    if (arg[1] == '-') {
-      const std::size_t equals = arg.find('=');
-      const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
-      const KnownOption* known = FindLong(name);
-      if (known == nullptr) return UsageError{"unrecognized option '--" + name + "'"};
-      std::string value;
-      if (known->takes == Takes::kValue) {
-        if (equals != std::string::npos) {
-          value = arg.substr(equals + 1);
-        } else if (i + 1 < args.size()) {
-          value = args[++i];
-        } else {
-          return UsageError{"option '--" + name + "' requires an argument"};
-        }
-      } else if (equals != std::string::npos) {
-        return UsageError{"option '--" + name + "' doesn't allow an argument"};
-      }
-      if (auto message = Apply(*known, value, options, help, version)) return UsageError{*message};
-      continue;
-    }
-    // A cluster of short options; one that takes a value takes the rest of the cluster or the
-    // next argument.
-    for (std::size_t k = 1; k < arg.size(); ++k) {
-      const KnownOption* known = FindShort(arg[k]);
-      if (known == nullptr) return UsageError{std::string("invalid option -- '") + arg[k] + "'"};
-      std::string value;
-      if (known->takes == Takes::kValue) {
-        if (k + 1 < arg.size()) {
-          value = arg.substr(k + 1);
-        } else if (i + 1 < args.size()) {
-          value = args[++i];
-        } else {
-          return UsageError{std::string("option requires an argument -- '") + arg[k] + "'"};
-        }
-        k = arg.size();
-      }
-      if (auto message = Apply(*known, value, options, help, version)) return UsageError{*message};
+    } else if (auto error = arg[1] == '-' ? ReadLongOption(args, i, reading)
+                                          : ReadShortOptions(args, i, reading)) {
+      return *error;
     }
   }
-  if (help) return ShowHelp{};
-  if (version) return ShowVersion{};
+  if (reading.help) return ShowHelp{};
+  if (reading.version) return ShowVersion{};
   if (options.paths.empty()) return UsageError{"no PATH given"};
   if constexpr (kNativePathStyle == PathStyle::kWindows) {
     // Windows takes "/" for "\" in a path; the core's path rules know only "\".
@@ -195,23 +232,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string> args) {
       std::replace(options.output_dir->begin(), options.output_dir->end(), '/', '\\');
     }
   }
-  if (options.keep_tree && !options.output_dir) {
-    return UsageError{"--keep-tree needs an output folder (-o DIR)"};
-  }
-  if (options.format == XmlFormat::kElements) {
-    if (!IsNcName(options.root_tag)) {
-      return UsageError{"the root tag '" + options.root_tag + "' is not a valid XML name"};
-    }
-    if (!IsNcName(options.array_tag)) {
-      return UsageError{"the array tag '" + options.array_tag + "' is not a valid XML name"};
-    }
-  }
-  if (options.pipe && options.paths.size() > 1) {
-    return UsageError{"'-' cannot be given with other paths"};
-  }
-  if (options.pipe && options.output_dir) {
-    return UsageError{"'-' cannot be given with --output-dir"};
-  }
+  if (auto error = CheckCombination(options)) return *error;
   return options;
 }
 

@@ -48,13 +48,10 @@ ConsoleView::ConsoleView(const CliOptions& options, FileList& list, std::ostream
       format_(options.format) {}
 
 void ConsoleView::NoteReplacedCharacters(const Text& input_path, std::uint64_t count) {
-  if (quiet_) return;
-  const bool redraw = bar_shown_;
-  EndBar();
-  err_ << NativeNameFromText(input_path) << ": " << count
-       << (count == 1 ? " character" : " characters")
-       << " that XML does not allow written as U+FFFD\n";
-  if (redraw) DrawBar();
+  // The output differs from the input's text, so -q keeps it as it keeps every warning.
+  PrintLine(Utf8FromText(input_path) + ": warning: " + std::to_string(count) +
+            (count == 1 ? " character" : " characters") +
+            " that XML does not allow written as U+FFFD");
 }
 
 void ConsoleView::SetProgressValue(int percent) {

@@ -1,5 +1,12 @@
 // The conversion run's window on a console: messages on standard output; progress, one line per
 // file and the closing counts on standard error, all as UTF-8.
+//
+// Every line on standard error is labelled by what it is about:
+//   "PATH: what happened"            one input file (its path as UTF-8)
+//   "korvalen-cli: what happened"    the run, the command line or the standard streams
+// and "warning: " follows the label when nothing failed but the user should know (a repaired
+// input, replaced characters, a folder left out); warnings, like failures, are shown with -q.
+// The window's own message texts are printed as the window words them.
 #pragma once
 
 #include <ostream>

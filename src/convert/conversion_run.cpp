@@ -110,7 +110,7 @@ void Keeping(std::optional<RuntimeError>& failure, Statement&& statement) {
 
 Text OutputPathFor(ConversionView& view, const Text& input_path, PathStyle style,
                    const Text& subfolder) {
-  const Text name = StripExtension(FileNameOf(input_path, style)) + u".xml";
+  Text name = StripExtension(FileNameOf(input_path, style)) + u".xml";
   const Text separator(1, Separator(style));
   if (view.Option1Selected()) {
     const Text below = subfolder.empty() ? Text() : subfolder + separator;

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -219,7 +220,13 @@ class Converter {
   XmlFormat format_ = XmlFormat::kClassic;  // taken at the start of each run
 };
 
-// The message for a tag the format cannot use, or nothing when both will do.
+// The first of the two tags (UTF-8) that the format cannot use as an element name, or nothing
+// when both will do.
+enum class TagRole { kRoot, kArray };
+std::optional<TagRole> InvalidTag(XmlFormat format, std::string_view root_tag,
+                                  std::string_view array_tag);
+
+// The window's message for a tag the format cannot use, or nothing when both will do.
 std::optional<TextView> InvalidTagMessage(XmlFormat format, const Text& root_tag,
                                           const Text& array_tag);
 

@@ -13,12 +13,21 @@
 
 namespace korvalen {
 
+std::optional<TagRole> InvalidTag(XmlFormat format, std::string_view root_tag,
+                                  std::string_view array_tag) {
+  // Only the elements format names elements after them: classic writes them as given.
+  if (format != XmlFormat::kElements) return std::nullopt;
+  if (!IsNcName(root_tag)) return TagRole::kRoot;
+  if (!IsNcName(array_tag)) return TagRole::kArray;
+  return std::nullopt;
+}
+
 std::optional<TextView> InvalidTagMessage(XmlFormat format, const Text& root_tag,
                                           const Text& array_tag) {
-  if (format != XmlFormat::kElements) return std::nullopt;
-  if (!IsNcName(Utf8FromText(root_tag))) return kInvalidRootTagMessage;
-  if (!IsNcName(Utf8FromText(array_tag))) return kInvalidArrayTagMessage;
-  return std::nullopt;
+  const std::optional<TagRole> invalid =
+      InvalidTag(format, Utf8FromText(root_tag), Utf8FromText(array_tag));
+  if (!invalid) return std::nullopt;
+  return *invalid == TagRole::kRoot ? kInvalidRootTagMessage : kInvalidArrayTagMessage;
 }
 
 std::vector<InputCode> Converter::InputCodesFor(const Text& input_path) {

@@ -1,11 +1,11 @@
 #include "convert/paths.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string_view>
 
 #include "platform/desktop_folder.h"
+#include "platform/environment.h"
 #include "platform/native_name.h"
 #include "platform/runtime_error.h"
 
@@ -130,11 +130,7 @@ std::optional<std::string> UserDir(std::string_view file, std::string_view key,
 }  // namespace
 
 DesktopLookup SystemDesktopLookup() {
-  return DesktopLookup{[](const std::string& name) -> std::optional<std::string> {
-                         const char* value = std::getenv(name.c_str());
-                         if (value == nullptr) return std::nullopt;
-                         return std::string(value);
-                       },
+  return DesktopLookup{EnvironmentVariable,
                        [](const std::string& path) -> std::optional<std::string> {
                          std::ifstream in(path, std::ios::binary);
                          if (!in) return std::nullopt;
@@ -177,7 +173,7 @@ Text GetDesktopFolder(const DesktopLookup& lookup, PathStyle style) {
 }
 
 Text GetDefaultOutputFolder(const DesktopLookup& lookup, FileSystem& fs, PathStyle style) {
-  const Text desktop = GetDesktopFolder(lookup, style);
+  Text desktop = GetDesktopFolder(lookup, style);
   if (FolderExists(fs, desktop)) return desktop;
   std::optional<std::string> home = NonEmpty(lookup, "HOME");
   if (!home) return desktop;

@@ -29,9 +29,9 @@ StandardXmlResult WriteStandardXml(json::ByteSource& input, ByteSink& output,
                                    const StandardXmlOptions& options,
                                    const std::function<void(std::uint64_t)>& progress) {
   BufferedWriter out(output);
-  const StandardXmlResult result = options.format == XmlFormat::kXpath
-                                       ? WriteXpathXml(input, out, options, progress)
-                                       : WriteElementsXml(input, out, options, progress);
+  StandardXmlResult result = options.format == XmlFormat::kXpath
+                                 ? WriteXpathXml(input, out, options, progress)
+                                 : WriteElementsXml(input, out, options, progress);
   // What an invalid input left is of no use to anyone: it is never written out.
   if (!result.error) out.Flush();
   return result;

@@ -26,7 +26,7 @@ constexpr int kObjectNotSet = 91;
 constexpr int kOutOfMemory = 7;
 constexpr int kInvalidFileFormat = 321;
 constexpr int kLabelDecode = 116;
-constexpr std::size_t kBlockBytes = 256 * 1024;
+constexpr std::size_t kBlockBytes = std::size_t{256} * 1024;
 
 // A text stream over an input file: end-of-stream needs one block of look-ahead. `Blocks`
 // gives the room for the next block as (where, how many bytes); every byte read is handed on

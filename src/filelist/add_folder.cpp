@@ -1,8 +1,6 @@
 #include "filelist/add_folder.h"
 
 #include "convert/paths.h"
-#include "filelist/folder_scan.h"
-#include "platform/error_trap.h"
 #include "platform/path_style.h"
 
 namespace korvalen {
@@ -38,24 +36,29 @@ Text BrowseForFolder(FolderBrowser& browser, FileSystem& file_system, const Text
   return chosen;
 }
 
+void AddJsonFilesOfTree(FileList& list, const Text& folder, FileSystem& file_system,
+                        WindowServices& window, ErrorTrap& trap, SkippedFolders& skipped) {
+  FolderList folders{folder};
+  trap.Step(108, [&] { GetSubDirectories2016(folders, true, file_system, window, &skipped); });
+  trap.Step(110, [&] { AddFilesOfFolders(list, file_system, folders, u"*.json"); });
+}
+
 void AddFolderTree(FileList& list, FolderBrowser& browser, SettingsStore& settings,
                    FileSystem& file_system, WindowServices& window) {
-  ErrorTrap trap(window, u"in Tindrel2021/08/31.Form1.PushButton9_Click ");
+  ErrorTrap trap(window, Text(kAddFolderLocation));
   Text last_folder;
-  trap.Step(100, [&] { last_folder = settings.ReadSetting(Text(kLastFolderKey), Text()); });
+  trap.Step(100, [&] { last_folder = ReadSetting(settings, kLastFolderSetting); });
   Text chosen;
   trap.Step(102, [&] {
     chosen = BrowseForFolder(browser, file_system, Text(kSelectFolderPrompt), last_folder);
   });
   if (chosen.empty()) return;
-  trap.Step(104, [&] { settings.WriteSetting(Text(kLastFolderKey), chosen); });
+  trap.Step(104, [&] { WriteSetting(settings, kLastFolderSetting, chosen); });
 
   trap.Step(106, [&] { window.SetPointer(WindowPointer::kHourglass); });
   HourglassGuard guard(window);
-  FolderList folders{chosen + kNativeSeparator};
   SkippedFolders skipped;
-  trap.Step(108, [&] { GetSubDirectories2016(folders, true, file_system, window, &skipped); });
-  trap.Step(110, [&] { AddFilesOfFolders(list, file_system, folders, u"*.json"); });
+  AddJsonFilesOfTree(list, chosen + kNativeSeparator, file_system, window, trap, skipped);
   guard.Disarm();
   trap.Step(112, [&] { window.SetPointer(WindowPointer::kDefault); });
   if (!skipped.empty()) trap.Step(114, [&] { window.ShowMessage(SkippedFoldersMessage(skipped)); });

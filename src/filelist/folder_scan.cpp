@@ -157,7 +157,7 @@ class TreeCollector {
     if (!real_tree_known_) LearnRealTree();
     const std::optional<FileIdentity> identity = file_system_.Identity(folder);
     if (!identity) return true;
-    if (real_tree_.count({identity->device, identity->inode}) != 0) return false;
+    if (real_tree_.contains({identity->device, identity->inode})) return false;
     return FirstVisit(folder);
   }
 
@@ -228,8 +228,10 @@ class TreeCollector {
 
 bool MatchFrom(TextView name, TextView pattern) {
   // Iterative wildcard match: remember the last "*" and retry from one character further.
-  std::size_t n = 0, p = 0;
-  std::size_t star = TextView::npos, resume = 0;
+  std::size_t n = 0;
+  std::size_t p = 0;
+  std::size_t star = TextView::npos;
+  std::size_t resume = 0;
   while (n < name.size()) {
     if (p < pattern.size() && pattern[p] == u'*') {
       star = p++;
@@ -348,7 +350,8 @@ void AddFilesOfFolders(FileList& list, FileSystem& file_system, const FolderList
     const Text parent = folder.substr(0, folder.empty() ? 0 : folder.size() - 1);
     for (const Text& name : GetFilesInFolder(file_system, parent, pattern)) {
       if (IsTemporaryFileName(name)) continue;
-      const Text path = parent + kNativeSeparator + name;
+      Text path = parent;
+      path.append(1, kNativeSeparator).append(name);
       if (IsExistingFile(file_system, path) && file_system.Attributes(path) != kHiddenArchive) {
         list.AddEntry(CollapseBackslashes(path));
       }

@@ -184,7 +184,7 @@ void FileListWidget::ShowListSelection() {
   if (list_ != nullptr) SelectionChanged(list_->SelectedEntry());
 }
 
-void FileListWidget::DecideDrag(QDropEvent* event) {
+void FileListWidget::DecideDrag(QDropEvent* event) const {
   const int proposed = static_cast<int>(event->proposedAction());
   const int effect =
       drag_over_effect ? drag_over_effect(OffersLocalFiles(event->mimeData()), proposed) : 0;

@@ -67,7 +67,7 @@ class FileListWidget : public QTreeWidget, public FileListObserver {
   void Rebuild();
   void UserSelected(QTreeWidgetItem* item);
   void ShowListSelection();
-  void DecideDrag(QDropEvent* event);
+  void DecideDrag(QDropEvent* event) const;
 
   FileList* list_ = nullptr;
 };

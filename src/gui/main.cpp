@@ -41,5 +41,5 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) paths.push_back(korvalen::TextFromNativeName(argv[i]));
   session.Start(paths);
   if (session.window().ended()) return 0;
-  return app.exec();
+  return QApplication::exec();
 }

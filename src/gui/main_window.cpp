@@ -46,6 +46,12 @@ void MainWindow::Forward(Handler&& handler) {
 }
 
 void MainWindow::ConnectEvents() {
+  ConnectControls();
+  ConnectList();
+  ConnectMouseMoves();
+}
+
+void MainWindow::ConnectControls() {
   const auto click = [this](QAbstractButton* button, void (MainForm::*handler)()) {
     connect(button, &QAbstractButton::clicked, this,
             [this, handler] { Forward([handler](MainForm& form) { (form.*handler)(); }); });
@@ -80,7 +86,9 @@ void MainWindow::ConnectEvents() {
   edit(text1_, &MainForm::Text1_Change);
   edit(text2_, &MainForm::Text2_Change);
   edit(text3_, &MainForm::Text3_Change);
+}
 
+void MainWindow::ConnectList() {
   list_view_->drag_over_effect = [this](bool offers_files, int proposed) {
     int effect = 0;
     Forward([&](MainForm& form) { effect = form.ListView1_OLEDragOver(offers_files, proposed); });
@@ -108,7 +116,9 @@ void MainWindow::ConnectEvents() {
   connect(list_view_, &FileListWidget::MouseUp, this, [this](int button, int shift, int x, int y) {
     Forward([=](MainForm& form) { form.ListView1_MouseUp(button, shift, x, y); });
   });
+}
 
+void MainWindow::ConnectMouseMoves() {
   FollowMouseMoves(this, &MainForm::Form1_MouseMove);
   FollowMouseMoves(push_button1_, &MainForm::PushButton1_MouseMove);
   FollowMouseMoves(push_button2_, &MainForm::PushButton2_MouseMove);

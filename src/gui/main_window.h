@@ -19,6 +19,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace korvalen {
 
@@ -102,7 +103,15 @@ class MainWindow : public QWidget, public FormView {
 
  private:
   void BuildControls();
+  // The parts of BuildControls: the buttons beside the list, and the two option frames below it.
+  QVBoxLayout* BuildButtons(QWidget* content);
+  void BuildSaveOptions(QWidget* content);
+  void BuildXmlOutputOptions(QWidget* content);
   void ConnectEvents();
+  // The parts of ConnectEvents: the buttons and boxes, the list, and the mouse moves.
+  void ConnectControls();
+  void ConnectList();
+  void ConnectMouseMoves();
   // Every control whose mouse moves MainForm follows, with the handler for them.
   void FollowMouseMoves(QWidget* control, void (MainForm::*handler)());
   QWidget* SurfaceWidget(Surface surface) const;

@@ -39,16 +39,7 @@ QGroupBox* Frame(const char* name, TextView caption, QWidget* parent) {
 
 }  // namespace
 
-void MainWindow::BuildControls() {
-  setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(ToQString(kDesignedCaption));
-  // The controls scroll inside the window when a small or scaled-up screen cannot hold them.
-  auto* content = new QWidget;
-
-  list_view_ = Named(new FileListWidget(content), "ListView1");
-  list_view_->setToolTip(ToQString(kListToolTip));
-  list_view_->setMinimumSize(360, 220);
-
+QVBoxLayout* MainWindow::BuildButtons(QWidget* content) {
   push_button8_ = Button("PushButton8", kAddFilesCaption, content);
   push_button9_ = Button("PushButton9", kAddFolderCaption, content);
   push_button4_ = Button("PushButton4", kClearListCaption, content);
@@ -69,7 +60,10 @@ void MainWindow::BuildControls() {
   buttons->addStretch(1);
   buttons->addWidget(push_button2_);
   buttons->addWidget(push_button7_);
+  return buttons;
+}
 
+void MainWindow::BuildSaveOptions(QWidget* content) {
   // Save Option: folder mode with its folder box and browse button, or beside each source.
   frame1_ = Frame("Frame1", kSaveOptionCaption, content);
   option1_ = Named(new QRadioButton(ToQString(kOption1Caption), frame1_), "Option1");
@@ -92,7 +86,9 @@ void MainWindow::BuildControls() {
   save_options->addWidget(frame3_);
   save_options->addWidget(option2_);
   save_options->addStretch(1);
+}
 
+void MainWindow::BuildXmlOutputOptions(QWidget* content) {
   // XML Output Options: the two tags side by side, the indentation switch below.
   frame2_ = Frame("Frame2", kXmlOutputOptionsCaption, content);
   frame5_ = Frame("Frame5", kRootTagCaption, frame2_);
@@ -115,7 +111,21 @@ void MainWindow::BuildControls() {
   xml_options->addWidget(frame6_, 0, 2);
   xml_options->addWidget(check1_, 1, 0, 1, 3);
   xml_options->setRowStretch(2, 1);
+}
 
+void MainWindow::BuildControls() {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(ToQString(kDesignedCaption));
+  // The controls scroll inside the window when a small or scaled-up screen cannot hold them.
+  auto* content = new QWidget;
+
+  list_view_ = Named(new FileListWidget(content), "ListView1");
+  list_view_->setToolTip(ToQString(kListToolTip));
+  list_view_->setMinimumSize(360, 220);
+
+  auto* buttons = BuildButtons(content);
+  BuildSaveOptions(content);
+  BuildXmlOutputOptions(content);
   option1_->setChecked(true);
 
   progress_bar_ = Named(new CaptionProgressBar(content), "ProgressBar1");

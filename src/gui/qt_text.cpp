@@ -16,13 +16,6 @@ Text ToText(const QString& text) {
               static_cast<std::size_t>(text.size()));
 }
 
-std::vector<Text> ToTexts(const QStringList& texts) {
-  std::vector<Text> result;
-  result.reserve(static_cast<std::size_t>(texts.size()));
-  for (const QString& text : texts) result.push_back(ToText(text));
-  return result;
-}
-
 Text PathFromBytes(const QByteArray& bytes) {
   const std::string_view native(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   return RecoverNativePath(PosixFileSystem(), TextFromNativeName(native));

@@ -12,7 +12,6 @@ namespace korvalen {
 
 QString ToQString(TextView text);
 Text ToText(const QString& text);
-std::vector<Text> ToTexts(const QStringList& texts);
 
 // A path that Qt decoded from the file system's bytes. Qt turns a byte that is not UTF-8 into
 // U+FFFD; such a name is found again among its folder's entries (native_name.h).

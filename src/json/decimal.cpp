@@ -12,6 +12,7 @@ namespace {
 constexpr std::uint64_t kTen19 = 10'000'000'000'000'000'000u;
 
 #ifdef __SIZEOF_INT128__
+// NOLINTNEXTLINE(modernize-use-using): __extension__ takes the typedef form
 __extension__ typedef unsigned __int128 Uint128;
 
 Uint128 FromWords(std::uint32_t hi, std::uint32_t mid, std::uint32_t lo) {

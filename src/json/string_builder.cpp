@@ -108,6 +108,8 @@ void cStringBuilder::Insert(std::int32_t iIndex, const std::u16string& sThis) {
   char16_t* at = buffer_.get() + iIndex;
   std::memmove(at + sThis.size(), at,
                static_cast<std::size_t>(length_ - iIndex) * sizeof(char16_t));
+  // The buffer keeps its length and needs no terminator.
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
   std::memcpy(at, sThis.data(), sThis.size() * sizeof(char16_t));
   length_ = static_cast<std::int32_t>(needed);
 }

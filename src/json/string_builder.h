@@ -34,9 +34,11 @@ class cStringBuilder {
   void Append(std::u16string_view sThis);
   void Append(const char16_t* sThis) { Append(std::u16string_view(sThis)); }
   void Append(char16_t c);
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): the by-value form is the point
   void AppendByVal(std::u16string sThis) { Append(sThis); }
   // JsonError 9 when iIndex > Length, 5 when negative; nothing changes then.
   void Insert(std::int32_t iIndex, const std::u16string& sThis);
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): the by-value form is the point
   void InsertByVal(std::int32_t iIndex, std::u16string sThis) { Insert(iIndex, sThis); }
   // JsonError 5 when iIndex or lLen is negative, 9 when the range passes Length.
   void Remove(std::int32_t iIndex, std::int32_t lLen);

@@ -2,13 +2,13 @@
 // (native_name.h).
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -90,7 +90,7 @@ bool IsHiddenName(const std::string& native) {
   const std::string trimmed = WithoutTrailingSlashes(native);
   const auto slash = trimmed.rfind('/');
   const std::string name = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
-  return name.size() > 0 && name[0] == '.' && name != "." && name != "..";
+  return !name.empty() && name[0] == '.' && name != "." && name != "..";
 }
 
 int KindAttributes(const struct stat& info) {
@@ -210,7 +210,7 @@ std::string UniqueTemporaryName() {
 
 // The temporary name in progress, for a signal handler to remove; written only while unset.
 char temporary_in_progress[PATH_MAX + 1];
-volatile sig_atomic_t temporary_in_progress_set = 0;
+volatile std::sig_atomic_t temporary_in_progress_set = 0;
 
 void RememberTemporary(const std::string& name) {
   temporary_in_progress_set = 0;

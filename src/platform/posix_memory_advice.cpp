@@ -13,7 +13,9 @@ void AdviseLargePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t
   const auto start = reinterpret_cast<std::uintptr_t>(block);
   const std::uintptr_t first = (start + kLarge - 1) & ~(kLarge - 1);
   const std::uintptr_t end = (start + bytes) & ~(kLarge - 1);
-  if (end > first) (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  // Offsets into the block keep the pointer's provenance, which a cast back from an integer loses.
+  if (end > first)
+    (void)madvise(static_cast<char*>(block) + (first - start), end - first, MADV_HUGEPAGE);
 #endif
 }
 

@@ -17,4 +17,23 @@ class SettingsStore {
   virtual void WriteSetting(const Text& key, const Text& value) = 0;
 };
 
+// A key with the default its readers pass, so both are named in one place.
+struct SettingKey {
+  TextView key;
+  TextView default_value;
+};
+
+inline Text ReadSetting(SettingsStore& store, const SettingKey& setting) {
+  return store.ReadSetting(Text(setting.key), Text(setting.default_value));
+}
+
+inline Text ReadSetting(SettingsStore& store, const SettingKey& setting,
+                        const Text& default_value) {
+  return store.ReadSetting(Text(setting.key), default_value);
+}
+
+inline void WriteSetting(SettingsStore& store, const SettingKey& setting, const Text& value) {
+  store.WriteSetting(Text(setting.key), value);
+}
+
 }  // namespace korvalen

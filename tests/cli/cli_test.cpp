@@ -231,8 +231,8 @@ TEST_F(CliConvertTest, FoldersTheScanSkipsAreNamedOneLineEach) {
   const std::string why =
       ": the name holds a control character, \"?\" or a character outside Windows-1252, so it "
       "was not scanned\n";
-  EXPECT_EQ(err_.str(), "korvalen-cli: skipped folder " + In("what?") + why +
-                            "korvalen-cli: skipped folder " + In("\xce\xa9") + why);
+  EXPECT_EQ(err_.str(), "korvalen-cli: warning: skipped folder " + In("what?") + why +
+                            "korvalen-cli: warning: skipped folder " + In("\xce\xa9") + why);
 }
 
 TEST_F(CliConvertTest, TerminalProgressIsOneBarRedrawnInPlace) {
@@ -273,6 +273,16 @@ TEST_F(CliConvertTest, RepairedJsonConvertsAsBeforeWithOneWarningEvenWhenQuiet) 
                             ": warning: the JSON was repaired: Missing '}' at line 1, column 6; "
                             "converted to " +
                             In("open.xml") + "\n");
+}
+
+TEST_F(CliConvertTest, ReplacedCharactersAreAWarningThatQuietKeeps) {
+  dir_.WriteFile("in/c.json", "[\"a\\u0001b\\ud800\"]");
+  dir_.WriteFile("in/one.json", "[\"\\u0002\"]");
+  EXPECT_EQ(RunCli({"-q", "-f", "elements", In("c.json"), In("one.json")}), kExitOk);
+  EXPECT_EQ(err_.str(), In("c.json") +
+                            ": warning: 2 characters that XML does not allow written as U+FFFD\n" +
+                            In("one.json") +
+                            ": warning: 1 character that XML does not allow written as U+FFFD\n");
 }
 
 TEST_F(CliConvertTest, ReportsOfTheConversionItselfKeepTheOutputAndExitOne) {
