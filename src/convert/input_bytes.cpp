@@ -82,15 +82,20 @@ std::size_t InputBytes::ReadWindows1252(char* buffer, std::size_t size) {
   return HandOutCarry(buffer, size);
 }
 
+std::size_t InputBytes::Refill(std::size_t want) {
+  raw_.resize(want);
+  std::size_t count = std::min(raw_.size(), pending_.size());
+  std::memcpy(raw_.data(), pending_.data(), count);
+  pending_.erase(0, count);
+  if (count < raw_.size()) count += file_.Read(raw_.data() + count, raw_.size() - count);
+  carry_.clear();
+  carried_ = 0;
+  return count;
+}
+
 std::size_t InputBytes::ReadAnsi(char* buffer, std::size_t size) {
   while (carried_ == carry_.size()) {
-    raw_.resize(std::max<std::size_t>(size / 3, 256));
-    std::size_t count = std::min(raw_.size(), pending_.size());
-    std::memcpy(raw_.data(), pending_.data(), count);
-    pending_.erase(0, count);
-    if (count < raw_.size()) count += file_.Read(raw_.data() + count, raw_.size() - count);
-    carry_.clear();
-    carried_ = 0;
+    std::size_t count = Refill(std::max<std::size_t>(size / 3, 256));
     if (count == 0) return 0;
     // A lead byte whose second half is in the next block waits for it; at the end it stands alone.
     std::string_view whole(raw_.data(), count);
@@ -110,13 +115,7 @@ std::size_t InputBytes::ReadUtf16(char* buffer, std::size_t size) {
   constexpr std::uint32_t kReplacement = 0xFFFD;
   while (carried_ == carry_.size()) {
     // Each 16-bit unit becomes at most three UTF-8 bytes.
-    raw_.resize(std::max<std::size_t>(size / 3 * 2, 512));
-    std::size_t count = std::min(raw_.size(), pending_.size());
-    std::memcpy(raw_.data(), pending_.data(), count);
-    pending_.erase(0, count);
-    if (count < raw_.size()) count += file_.Read(raw_.data() + count, raw_.size() - count);
-    carry_.clear();
-    carried_ = 0;
+    std::size_t count = Refill(std::max<std::size_t>(size / 3 * 2, 512));
     if (count == 0) {
       // The end: a lone first half, or a lone last byte, is not text.
       if (high_surrogate_ != 0) json::AppendUtf8(kReplacement, carry_);

@@ -21,6 +21,8 @@ class InputBytes final : public json::ByteSource {
   std::size_t ReadUtf8(char* buffer, std::size_t size);
   std::size_t ReadWindows1252(char* buffer, std::size_t size);
   std::size_t ReadAnsi(char* buffer, std::size_t size);
+  // Fills raw_ with up to `want` bytes, the held-back ones first; empties the carry.
+  std::size_t Refill(std::size_t want);
   std::size_t ReadUtf16(char* buffer, std::size_t size);
   std::size_t HandOutCarry(char* buffer, std::size_t size);
 
