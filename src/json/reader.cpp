@@ -18,8 +18,9 @@ using namespace std::string_view_literals;
 
 constexpr int kNoCharacter = -1;
 
+// One per thread: files converted in parallel each read and report their own problems.
 ReadAccount& Account() {
-  static ReadAccount account;
+  thread_local ReadAccount account;
   return account;
 }
 
