@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -128,6 +129,17 @@ Converter::Converter(ConversionView& view, FileSystem& fs, Clock& clock, double 
                      EncodingChoice encoding)
     : view_(view), fs_(fs), clock_(clock), pause_seconds_(pause_seconds), encoding_(encoding) {}
 
+Converter::Converter(const Converter& run, ConversionView& view, Clock& clock)
+    : view_(view),
+      fs_(run.fs_),
+      clock_(clock),
+      pause_seconds_(run.pause_seconds_),
+      encoding_(run.encoding_),
+      max_output_size_(run.max_output_size_),
+      inputs_(run.inputs_),
+      format_(run.format_),
+      decided_(run.decided_) {}
+
 void Converter::StartConverting() {
   if (busy_) return;
   BusyScope busy(busy_);
@@ -171,8 +183,13 @@ void Converter::StartConverting() {
       // The entry's own step reports an entry that cannot be taken.
     }
   }
-  for (int position = 1; position <= count; ++position) {
-    ConvertEntry(trap, position, root_tag, array_tag);
+  decided_.reset();
+  if (runner_) {
+    runner_(*this, trap, count, root_tag, array_tag);
+  } else {
+    for (int position = 1; position <= count; ++position) {
+      ConvertEntry(trap, position, root_tag, array_tag);
+    }
   }
 
   trap.Step(kLabelDefaultPointer, [&] { view_.SetPointer(WindowPointer::kDefault); });
@@ -204,6 +221,55 @@ std::optional<Text> Converter::RefusalFor(const Text& input_path, const Text& ou
   if (same_file) return std::nullopt;
   return u"The output file " + output_path + u" is the result of " + claim->second.input_path +
          u", so " + input_path + u" is not converted";
+}
+
+bool Converter::DecideRefusals(int count) {
+  auto decided = std::make_shared<std::vector<Decision>>();
+  decided->reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (int position = 1; position <= count; ++position) {
+    // The entry's own statements, so a failing one leaves the same paths behind.
+    Text input_path;
+    Text output_path;
+    try {
+      input_path = view_.EntryText(position);
+    } catch (const RuntimeError&) {
+    }
+    try {
+      output_path =
+          OutputPathFor(view_, input_path, kNativePathStyle, view_.OutputSubfolder(position));
+    } catch (const RuntimeError&) {
+    }
+    Text input_folder = FolderOf(input_path);
+    if (input_folder.empty()) input_folder = u".";
+    std::optional<FileIdentity> folder;
+    try {
+      folder = fs_.Identity(input_folder);
+    } catch (const RuntimeError&) {
+    }
+    if (folder && claimed_.count({folder->device, folder->inode, FileNameOf(input_path)}) > 0) {
+      claimed_.clear();
+      return false;
+    }
+    Decision decision;
+    try {
+      decision.refusal = RefusalFor(input_path, output_path);
+    } catch (const RuntimeError& error) {
+      decision.failure = error;
+    }
+    decided->push_back(std::move(decision));
+  }
+  decided_ = std::move(decided);
+  return true;
+}
+
+std::optional<Text> Converter::RefusalOf(int position, const Text& input_path,
+                                         const Text& output_path) {
+  if (!decided_ || position < 1 || position > static_cast<int>(decided_->size())) {
+    return RefusalFor(input_path, output_path);
+  }
+  const Decision& decision = (*decided_)[static_cast<std::size_t>(position - 1)];
+  if (decision.failure) throw *decision.failure;
+  return decision.refusal;
 }
 
 void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root_tag,
@@ -243,7 +309,7 @@ void Converter::ConvertEntry(ErrorTrap& run_trap, int position, const Text& root
   outcome.output_path = output_path;
   bool refused = false;
   trap.Step(kLabelOwnInputCheck, [&] {
-    if (const std::optional<Text> refusal = RefusalFor(input_path, output_path)) {
+    if (const std::optional<Text> refusal = RefusalOf(position, input_path, output_path)) {
       refused = true;
       Raise(kPermissionDenied, *refusal);
     }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -144,6 +146,9 @@ class Converter {
   Converter(ConversionView& view, FileSystem& fs, Clock& clock,
             double pause_seconds = kPauseBeforeEachFile,
             EncodingChoice encoding = EncodingChoice::kAuto);
+  // A converter for another thread's share of `run`: its settings and decided refusals, speaking
+  // to `view` and reading `clock`.
+  Converter(const Converter& run, ConversionView& view, Clock& clock);
 
   // Converts every entry of the list. Does nothing while a run is going (an event processed
   // during a run may click Start Converting again). ShutdownRequested passes through.
@@ -153,6 +158,21 @@ class Converter {
 
   // Stops every output that passes `bytes`, in place of the runaway rule above.
   void SetMaxOutputSize(std::optional<std::uint64_t> bytes) { max_output_size_ = bytes; }
+
+  // Converts entries 1 to `count` once the run's checks have passed. Without a runner they are
+  // converted one after another on the calling thread.
+  using EntryRunner = std::function<void(Converter& run, ErrorTrap& run_trap, int count,
+                                         const Text& root_tag, const Text& array_tag)>;
+  void SetEntryRunner(EntryRunner runner) { runner_ = std::move(runner); }
+
+  // Decides in list order, before anything is written, which entries' outputs are refused, so
+  // that entries converted out of order are refused exactly as in order. False, with nothing
+  // decided, when an entry reads what an earlier one writes: that run must keep its order.
+  bool DecideRefusals(int count);
+  // One entry, from its hourglass to its FileFinished, reporting through `run_trap`'s reporter.
+  void ConvertOne(ErrorTrap& run_trap, int position, const Text& root_tag, const Text& array_tag) {
+    ConvertEntry(run_trap, position, root_tag, array_tag);
+  }
 
  private:
   // Whose result an output path is: the folder's identity and the name in it.
@@ -165,6 +185,8 @@ class Converter {
   void ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag, const Text& array_tag);
   // The reason an output must not be written, or nullopt; claims the output for the input.
   std::optional<Text> RefusalFor(const Text& input_path, const Text& output_path);
+  // The decided refusal of the entry at `position`, else RefusalFor now.
+  std::optional<Text> RefusalOf(int position, const Text& input_path, const Text& output_path);
   // The standard formats: one strict pass from the input file to an output committed only
   // when the input was JSON. Raises the file's failure.
   void ConvertStandardEntry(const Text& input_path, const Text& output_path, const Text& root_tag,
@@ -183,6 +205,13 @@ class Converter {
   std::vector<FileIdentity> inputs_;
   std::map<OutputKey, Claim> claimed_;
   XmlFormat format_ = XmlFormat::kClassic;  // taken at the start of each run
+  // An entry's refusal decided ahead: its reason, or the failure deciding it raised.
+  struct Decision {
+    std::optional<Text> refusal;
+    std::optional<RuntimeError> failure;
+  };
+  std::shared_ptr<const std::vector<Decision>> decided_;
+  EntryRunner runner_;
 };
 
 // The message for a tag the format cannot use, or nothing when both will do.
