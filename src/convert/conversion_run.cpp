@@ -136,7 +136,9 @@ Converter::Converter(const Converter& run, ConversionView& view, Clock& clock)
       pause_seconds_(run.pause_seconds_),
       encoding_(run.encoding_),
       max_output_size_(run.max_output_size_),
-      inputs_(run.inputs_),
+      // With refusals decided the inputs are not asked again; a copy per entry would cost a
+      // large run time in the square of its length.
+      inputs_(run.decided_ ? std::vector<FileIdentity>() : run.inputs_),
       format_(run.format_),
       decided_(run.decided_) {}
 
@@ -226,6 +228,9 @@ std::optional<Text> Converter::RefusalFor(const Text& input_path, const Text& ou
 bool Converter::DecideRefusals(int count) {
   auto decided = std::make_shared<std::vector<Decision>>();
   decided->reserve(static_cast<std::size_t>(std::max(count, 0)));
+  // Entries come folder by folder: each folder is looked up once in a row.
+  Text last_folder;
+  std::optional<FileIdentity> folder;
   for (int position = 1; position <= count; ++position) {
     // The entry's own statements, so a failing one leaves the same paths behind.
     Text input_path;
@@ -241,10 +246,13 @@ bool Converter::DecideRefusals(int count) {
     }
     Text input_folder = FolderOf(input_path);
     if (input_folder.empty()) input_folder = u".";
-    std::optional<FileIdentity> folder;
-    try {
-      folder = fs_.Identity(input_folder);
-    } catch (const RuntimeError&) {
+    if (position == 1 || input_folder != last_folder) {
+      folder.reset();
+      try {
+        folder = fs_.Identity(input_folder);
+      } catch (const RuntimeError&) {
+      }
+      last_folder = std::move(input_folder);
     }
     if (folder && claimed_.count({folder->device, folder->inode, FileNameOf(input_path)}) > 0) {
       claimed_.clear();
