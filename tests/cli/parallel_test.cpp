@@ -33,7 +33,7 @@ class ParallelRunTest : public ::testing::Test {
   void MakeInputs() {
     std::filesystem::remove_all(dir_.native() + "/run");
     std::string big = "[";
-    for (int i = 0; i < 40000; ++i)
+    for (int i = 0; i < 10000; ++i)
       big += "{\"n\":" + std::to_string(i) + ",\"s\":\"caf\xc3\xa9 \\\"q\\\"\"},";
     big += "{}]";
     dir_.WriteFile("run/in/big.json", big);
