@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# End-to-end speed of korvalen-cli on generated workloads, next to `cat` of the same bytes.
+# End-to-end speed of korvalen-cli (one file at a time) on generated workloads, next to `cat` of
+# the same bytes; bench/jobs/run.sh measures -j.
 # Usage: bench/e2e/run.sh [WORK_FOLDER]   (default /tmp/korvalen-bench)
 # Environment: KORVALEN_BENCH_MIB (size of each large workload, default 64),
 #              KORVALEN_BENCH_FILES (number of small files, default 2000),
@@ -40,7 +41,7 @@ for name in flat records nested small; do
     bytes=$(stat -c %s "$work/$name.json")
     read -r cat_s _ < <(measure cat "$work/$name.json")
   fi
-  read -r s kib cpu < <(measure "$cli" --pause 0 -q -o "$out" "${inputs[@]}")
+  read -r s kib cpu < <(measure "$cli" --pause 0 -q -j 1 -o "$out" "${inputs[@]}")
   awk -v n="$name" -v b="$bytes" -v s="$s" -v k="$kib" -v c="$count" -v cs="$cat_s" \
     -v cpu="$cpu" 'BEGIN {
     mb = b / 1e6; t = (s > 0 ? s : 0.005); ct = (cs > 0 ? cs : 0.005)

@@ -1,6 +1,11 @@
 #include "cli/cli.h"
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +18,7 @@
 #include "cli/cli_options.h"
 #include "cli/console_view.h"
 #include "convert/conversion_run.h"
+#include "convert/parallel_run.h"
 #include "convert/paths.h"
 #include "filelist/add_folder.h"
 #include "filelist/file_list.h"
@@ -76,10 +82,28 @@ Text SubfolderBelow(const Text& root, const Text& entry) {
   return below;
 }
 
+// The number of files converted at once: as given, else one per processor core.
+int JobsFor(const CliOptions& options, const Environment& environment) {
+  if (options.jobs > 0) return options.jobs;
+  return static_cast<int>(std::clamp<unsigned>(environment.cores, 1, kMostJobs));
+}
+
+// Each entry's input size, 0 where it cannot be told; for the progress line only.
+std::vector<std::uint64_t> InputSizes(const FileList& list) {
+  std::vector<std::uint64_t> sizes;
+  for (int position = 1; position <= list.EntryCount(); ++position) {
+    std::error_code error;
+    const std::uintmax_t size =
+        std::filesystem::file_size(PathOfUtf8(NativeNameFromText(list.EntryText(position))), error);
+    sizes.push_back(error ? 0 : static_cast<std::uint64_t>(size));
+  }
+  return sizes;
+}
+
 int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
             const Environment& environment) {
   FileList list;
-  ConsoleView view(options, list, out, err, environment.err_is_terminal);
+  ConsoleView view(options, list, out, err, environment.err_is_terminal, environment.clock);
   // Where each entry was found: a scanned folder, or "" for a path given as it is.
   std::vector<Text> roots;
   for (const std::string& path : options.paths) {
@@ -124,6 +148,9 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
   Converter converter(view, environment.fs, environment.clock, options.pause_seconds,
                       options.encoding);
   converter.SetMaxOutputSize(options.max_output_size);
+  const int jobs = JobsFor(options, environment);
+  if (jobs > 1) converter.SetEntryRunner(ParallelEntries(view, environment.clock, jobs));
+  if (view.ShowsProgress()) view.SetInputSizes(InputSizes(list));
   converter.StartConverting();
   if (view.stopped()) return kExitStopped;
   view.ShowSummary();
@@ -177,8 +204,9 @@ int ConvertPipe(CliOptions options, std::ostream& out, std::ostream& err,
   options.paths = {input};
   options.output_dir = spool.path();
   FileList list;
-  ConsoleView view(options, list, err, err, environment.err_is_terminal);
+  ConsoleView view(options, list, err, err, environment.err_is_terminal, environment.clock);
   list.AddEntry(TextFromNativeName(input));
+  if (view.ShowsProgress()) view.SetInputSizes(InputSizes(list));
   Converter converter(view, environment.fs, environment.clock, options.pause_seconds,
                       options.encoding);
   converter.SetMaxOutputSize(options.max_output_size);

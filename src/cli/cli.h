@@ -6,6 +6,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -21,6 +22,8 @@ struct Environment {
   Clock& clock = SystemClock();
   bool err_is_terminal = false;
   std::istream* in = &std::cin;  // read for the PATH "-"
+  // Files are converted this many at a time unless -j says otherwise; 0 is taken as 1.
+  unsigned cores = std::thread::hardware_concurrency();
 };
 
 // `args` without the program name; UTF-8 in, UTF-8 out. Returns the exit status.

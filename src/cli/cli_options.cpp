@@ -4,9 +4,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "convert/conversion_run.h"
+#include "convert/parallel_run.h"
 #include "platform/path_style.h"
 #include "platform/text.h"
 
@@ -29,6 +31,7 @@ constexpr KnownOption kOptions[] = {
     {'h', "help", Takes::kNothing},        {0, "version", Takes::kNothing},
     {0, "encoding", Takes::kValue},        {0, "keep-tree", Takes::kNothing},
     {0, "max-output-size", Takes::kValue}, {'f', "format", Takes::kValue},
+    {'j', "jobs", Takes::kValue},
 };
 
 const KnownOption* FindShort(char name) {
@@ -51,6 +54,17 @@ std::optional<double> ParseSeconds(const std::string& text) {
   const double seconds = std::strtod(text.c_str(), &end);
   if (*end != '\0' || !std::isfinite(seconds) || seconds < 0) return std::nullopt;
   return seconds;
+}
+
+// A whole number from 1 to kMostJobs, in decimal digits only.
+std::optional<int> ParseJobs(const std::string& text) {
+  if (text.empty() || text.size() > 3 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  const int jobs = std::stoi(text);
+  if (jobs < 1 || jobs > kMostJobs) return std::nullopt;
+  return jobs;
 }
 
 // "500", "64K", "2G", "1.5GiB": a byte count, the suffixes in powers of 1024.
@@ -122,6 +136,13 @@ std::optional<std::string> Apply(const KnownOption& known, const std::string& va
     const std::optional<std::uint64_t> bytes = ParseSize(value);
     if (!bytes) return "invalid size for --max-output-size: '" + value + "'";
     options.max_output_size = *bytes;
+  } else if (name == "jobs") {
+    const std::optional<int> jobs = ParseJobs(value);
+    if (!jobs) {
+      return "invalid number of jobs for --jobs: '" + value + "' (1 to " +
+             std::to_string(kMostJobs) + ")";
+    }
+    options.jobs = *jobs;
   } else if (name == "dry-run") {
     options.dry_run = true;
   } else if (name == "quiet") {
@@ -260,6 +281,8 @@ Convert JSON files to XML files, one XML file per JSON file.
                         stop (and do not save) an output larger than SIZE bytes;
                         K, M, G and T multiply by 1024 (default: 1G or 100 times
                         the input's size, whichever is larger)
+  -j, --jobs N          convert up to N files at once (default: one per processor
+                        core); results, messages and their order are those of -j 1
       --pause SECONDS   wait before each file as the window does (default 0)
       --encoding ENC    how inputs are read: auto (default: a byte order mark
                         or valid UTF-8 means Unicode, else Windows-1252), utf-8
@@ -276,7 +299,9 @@ Convert JSON files to XML files, one XML file per JSON file.
 
 Each failing file gets one line on standard error starting with its path; a
 file whose JSON had to be repaired is converted and gets one warning line. A
-closing line counts the files converted, repaired, failed and refused.
+closing line counts the files converted, repaired, failed and refused. When
+standard error is a terminal and -q is not given, one line kept up to date below
+them shows the files done of all, the bytes read per second and the time left.
 
 Exit status: 0 when no failure was reported, 1 when at least one was (every
 file is still attempted; a report the conversion itself raises counts too, and

@@ -30,6 +30,7 @@ struct CliOptions {
   EncodingChoice encoding = EncodingChoice::kAuto;
   bool keep_tree = false;  // with output_dir: each input's folder below where it was found
   std::optional<std::uint64_t> max_output_size;  // bytes; without it the runaway rule holds
+  int jobs = 0;  // files converted at once; 0 until given: one per processor core
 };
 
 struct ShowHelp {};

@@ -1,12 +1,44 @@
 #include "cli/console_view.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "convert/paths.h"
 #include "platform/native_name.h"
 
 namespace korvalen::cli {
 namespace {
 
-constexpr int kBarWidth = 30;
+// The progress line changes at most this often.
+constexpr double kProgressInterval = 0.1;
+
+// "0.9 MB/s": decimal units, as transfer rates are usually shown.
+std::string RateText(double bytes_per_second) {
+  const char* const units[] = {"B/s", "KB/s", "MB/s", "GB/s"};
+  int unit = 0;
+  while (bytes_per_second >= 1000.0 && unit < 3) {
+    bytes_per_second /= 1000.0;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", bytes_per_second,
+                units[unit]);
+  return text;
+}
+
+// "0:07", "1:02:03": whole seconds, rounded up so that the line never says 0:00 too early.
+std::string DurationText(double seconds) {
+  const auto total = static_cast<long long>(std::ceil(std::min(seconds, 359999.0)));
+  char text[32];
+  if (total >= 3600) {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60,
+                  total % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%lld:%02lld", total / 60, total % 60);
+  }
+  return text;
+}
 
 // A window's CR and CR LF line breaks as console line breaks.
 std::string ConsoleLines(const Text& text) {
@@ -33,7 +65,7 @@ bool StartsWith(const Text& text, TextView prefix) {
 }  // namespace
 
 ConsoleView::ConsoleView(const CliOptions& options, FileList& list, std::ostream& out,
-                         std::ostream& err, bool err_is_terminal)
+                         std::ostream& err, bool err_is_terminal, Clock& clock)
     : list_(list),
       out_(out),
       err_(err),
@@ -45,7 +77,8 @@ ConsoleView::ConsoleView(const CliOptions& options, FileList& list, std::ostream
       root_tag_(TextFromUtf8Lossy(options.root_tag)),
       array_tag_(TextFromUtf8Lossy(options.array_tag)),
       tabs_(options.tabs),
-      format_(options.format) {}
+      format_(options.format),
+      clock_(clock) {}
 
 void ConsoleView::NoteReplacedCharacters(const Text& input_path, std::uint64_t count) {
   // The output differs from the input's text, so -q keeps it as it keeps every warning.
@@ -54,10 +87,7 @@ void ConsoleView::NoteReplacedCharacters(const Text& input_path, std::uint64_t c
             " that XML does not allow written as U+FFFD");
 }
 
-void ConsoleView::SetProgressValue(int percent) {
-  percent_ = percent;
-  if (bar_shown_) DrawBar();
-}
+void ConsoleView::SetProgressValue(int /*percent*/) { UpdateProgress(); }
 
 void ConsoleView::SetProgressCaption(const Text& caption) {
   caption_ = caption;
@@ -67,14 +97,46 @@ void ConsoleView::SetProgressCaption(const Text& caption) {
   }
   in_file_ = true;
   file_first_report_.clear();
-  if (!quiet_ && err_is_terminal_) DrawBar();
+  run_started_ = true;
+  UpdateProgress();
+}
+
+void ConsoleView::UpdateProgress() {
+  // Events processed during a folder scan come before the run and its count.
+  if (!ShowsProgress() || !run_started_) return;
+  const double now = clock_.MonotonicSeconds();
+  if (bar_.empty()) {
+    started_ = now;
+  } else if (now - drawn_at_ < kProgressInterval) {
+    if (!bar_shown_) DrawBar();
+    return;
+  }
+  drawn_at_ = now;
+  bar_ = ProgressLine(now);
+  DrawBar();
+}
+
+// "12 of 2000 files, 3.4 MB/s, 0:05 left": the rate over the whole run so far.
+std::string ConsoleView::ProgressLine(double now) const {
+  const int total = list_.EntryCount();
+  std::string line = std::to_string(files_done_) + " of " + std::to_string(total) + " files";
+  const double elapsed = now - started_;
+  if (files_done_ == 0 || elapsed <= 0) return line;
+  const double rate = static_cast<double>(bytes_done_) / elapsed;
+  line += ", " + RateText(rate);
+  std::uint64_t bytes_left = 0;
+  for (std::size_t i = static_cast<std::size_t>(files_done_); i < sizes_.size(); ++i) {
+    bytes_left += sizes_[i];
+  }
+  // Empty files take time too: without bytes to go by, the files left tell.
+  const double left = rate > 0 && bytes_left > 0
+                          ? static_cast<double>(bytes_left) / rate
+                          : elapsed / files_done_ * std::max(total - files_done_, 0);
+  return line + ", " + DurationText(left) + " left";
 }
 
 void ConsoleView::DrawBar() {
-  const int filled = percent_ * kBarWidth / 100;
-  err_ << "\r\x1b[K[" << std::string(filled, '#') << std::string(kBarWidth - filled, ' ') << "] ";
-  err_.width(3);
-  err_ << percent_ << "% " << ConsoleLines(caption_) << std::flush;
+  err_ << "\r\x1b[K" << bar_ << std::flush;
   bar_shown_ = true;
 }
 
@@ -122,6 +184,9 @@ void ConsoleView::FileFinished(const FileOutcome& outcome) {
     reason = file_first_report_;
   }
   ++counts_[static_cast<int>(result)];
+  ++files_done_;
+  const auto index = static_cast<std::size_t>(outcome.position - 1);
+  if (outcome.position >= 1 && index < sizes_.size()) bytes_done_ += sizes_[index];
   const std::string input = Utf8FromText(outcome.input_path);
   switch (result) {
     case FileResult::kConverted:
@@ -136,6 +201,7 @@ void ConsoleView::FileFinished(const FileOutcome& outcome) {
       PrintLine(input + ": " + ConsoleLines(reason));
       break;
   }
+  UpdateProgress();
 }
 
 void ConsoleView::ShowSummary() {

@@ -1,5 +1,6 @@
 // The conversion run's window on a console: messages on standard output; progress, one line per
-// file and the closing counts on standard error, all as UTF-8.
+// file and the closing counts on standard error, all as UTF-8. Used on one
+// thread only.
 //
 // Every line on standard error is labelled by what it is about:
 //   "PATH: what happened"            one input file (its path as UTF-8)
@@ -9,6 +10,7 @@
 // The window's own message texts are printed as the window words them.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -17,14 +19,21 @@
 #include "cli/cli_options.h"
 #include "convert/conversion_run.h"
 #include "filelist/file_list.h"
+#include "platform/clock.h"
 
 namespace korvalen::cli {
 
 class ConsoleView final : public ConversionView {
  public:
-  // With `err_is_terminal` progress is one bar redrawn in place.
+  // With `err_is_terminal` and without -q, progress is one line below the others, updated in
+  // place at most ten times a second on `clock`.
   ConsoleView(const CliOptions& options, FileList& list, std::ostream& out, std::ostream& err,
-              bool err_is_terminal);
+              bool err_is_terminal, Clock& clock);
+
+  // Whether the progress line is shown; only then are the inputs' sizes needed.
+  bool ShowsProgress() const { return err_is_terminal_ && !quiet_; }
+  // The size in bytes of each entry's input by list position, for the rate and the time left.
+  void SetInputSizes(std::vector<std::uint64_t> sizes) { sizes_ = std::move(sizes); }
 
   int EntryCount() override { return list_.EntryCount(); }
   Text EntryText(int position) override { return list_.EntryText(position); }
@@ -52,7 +61,8 @@ class ConsoleView final : public ConversionView {
   void ShowErrorReport(const Text& report) override;
   WindowPointer Pointer() const override { return pointer_; }
   void SetPointer(WindowPointer pointer) override { pointer_ = pointer; }
-  void ProcessPendingEvents() override {}
+  // Only brings the progress line up to date.
+  void ProcessPendingEvents() override { UpdateProgress(); }
   // One line per file: "PATH: converted to OUTPUT" (not with -q), "PATH: warning: ..." for a
   // repaired file, "PATH: WHY" for a failed or refused one.
   void FileFinished(const FileOutcome& outcome) override;
@@ -68,9 +78,12 @@ class ConsoleView final : public ConversionView {
 
  private:
   std::vector<Text> subfolders_;
+  // Recomputes and redraws the progress line, unless it was drawn less than 0.1 s ago.
+  void UpdateProgress();
   void DrawBar();
   void EndBar();
   void PrintLine(const std::string& line);
+  std::string ProgressLine(double now) const;
 
   FileList& list_;
   std::ostream& out_;
@@ -85,10 +98,17 @@ class ConsoleView final : public ConversionView {
   const bool tabs_;
   const XmlFormat format_;
 
+  Clock& clock_;
   WindowPointer pointer_ = WindowPointer::kDefault;
-  int percent_ = 0;
   Text caption_;
   bool bar_shown_ = false;
+  std::string bar_;  // the progress line as last drawn
+  std::vector<std::uint64_t> sizes_;
+  bool run_started_ = false;  // the first file has begun
+  double started_ = 0;
+  double drawn_at_ = 0;
+  int files_done_ = 0;
+  std::uint64_t bytes_done_ = 0;
   int failures_ = 0;
   bool stopped_ = false;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <set>
@@ -129,6 +130,19 @@ Converter::Converter(ConversionView& view, FileSystem& fs, Clock& clock, double 
                      EncodingChoice encoding)
     : view_(view), fs_(fs), clock_(clock), pause_seconds_(pause_seconds), encoding_(encoding) {}
 
+Converter::Converter(const Converter& run, ConversionView& view, Clock& clock)
+    : view_(view),
+      fs_(run.fs_),
+      clock_(clock),
+      pause_seconds_(run.pause_seconds_),
+      encoding_(run.encoding_),
+      max_output_size_(run.max_output_size_),
+      // With refusals decided the run's facts are not asked again; a copy per entry would cost a
+      // large run time in the square of its length.
+      inputs_(run.decided_ ? std::vector<FileIdentity>() : run.inputs_),
+      format_(run.format_),
+      decided_(run.decided_) {}
+
 void Converter::StartConverting() {
   if (busy_) return;
   BusyScope busy(busy_);
@@ -162,8 +176,13 @@ void Converter::StartConverting() {
   trap.Step(kLabelCountEntries, [&] { count = view_.EntryCount(); });
   // Taken before any output is written, since an output could replace a later input.
   BeginRunFacts(count);
-  for (int position = 1; position <= count; ++position) {
-    ConvertEntry(trap, position, root_tag, array_tag);
+  decided_.reset();
+  if (runner_) {
+    runner_(*this, trap, count, root_tag, array_tag);
+  } else {
+    for (int position = 1; position <= count; ++position) {
+      ConvertEntry(trap, position, root_tag, array_tag);
+    }
   }
 
   trap.Step(kLabelDefaultPointer, [&] { view_.SetPointer(WindowPointer::kDefault); });
@@ -193,8 +212,9 @@ void Converter::BeginRunFacts(int count) {
 std::optional<FileStatus> Converter::StartStatusOf(int position, const Text& input_path) {
   const auto index = static_cast<std::size_t>(position - 1);
   // The list may have changed while the run handled events: only the same path is known.
+  // A path missing then may be an output an earlier entry has written since: looked up again.
   if (index < start_statuses_.size() && start_statuses_[index].first == input_path &&
-      !input_path.empty()) {
+      !input_path.empty() && start_statuses_[index].second) {
     return start_statuses_[index].second;
   }
   return fs_.Status(input_path);
@@ -262,6 +282,68 @@ std::optional<Text> Converter::RefusalFor(const Text& input_path,
   if (same_file) return std::nullopt;
   return u"The output file " + output_path + u" is the result of " + claim->second.input_path +
          u", so " + input_path + u" is not converted";
+}
+
+bool Converter::DecideRefusals(int count) {
+  auto decided = std::make_shared<std::vector<Decision>>();
+  decided->reserve(static_cast<std::size_t>(std::max(count, 0)));
+  // Entries come folder by folder: each folder is looked up once in a row.
+  Text last_folder;
+  std::optional<FileIdentity> folder;
+  for (int position = 1; position <= count; ++position) {
+    // The entry's own statements, so a failing one leaves the same paths behind.
+    Text input_path;
+    Text output_path;
+    try {
+      input_path = view_.EntryText(position);
+    } catch (const RuntimeError&) {
+    }
+    try {
+      output_path =
+          OutputPathFor(view_, input_path, kNativePathStyle, view_.OutputSubfolder(position));
+    } catch (const RuntimeError&) {
+    }
+    Text input_folder = FolderOf(input_path);
+    if (input_folder.empty()) input_folder = u".";
+    if (position == 1 || input_folder != last_folder) {
+      folder.reset();
+      try {
+        folder = fs_.Identity(input_folder);
+      } catch (const RuntimeError&) {
+      }
+      last_folder = std::move(input_folder);
+    }
+    if (folder && claimed_.count({folder->device, folder->inode, FileNameOf(input_path)}) > 0) {
+      claimed_.clear();
+      return false;
+    }
+    Decision decision;
+    try {
+      decision.input_status = StartStatusOf(position, input_path);
+      decision.refusal =
+          RefusalFor(input_path, decision.input_status, output_path, decision.output_status);
+    } catch (const RuntimeError& error) {
+      decision.failure = error;
+    }
+    decided->push_back(std::move(decision));
+  }
+  decided_ = std::move(decided);
+  return true;
+}
+
+std::optional<Text> Converter::RefusalOf(int position, const Text& input_path,
+                                         const Text& output_path,
+                                         std::optional<FileStatus>& input_status,
+                                         std::optional<FileStatus>& output_status) {
+  if (!decided_ || position < 1 || position > static_cast<int>(decided_->size())) {
+    input_status = StartStatusOf(position, input_path);
+    return RefusalFor(input_path, input_status, output_path, output_status);
+  }
+  const Decision& decision = (*decided_)[static_cast<std::size_t>(position - 1)];
+  input_status = decision.input_status;
+  output_status = decision.output_status;
+  if (decision.failure) throw *decision.failure;
+  return decision.refusal;
 }
 
 namespace {
@@ -499,12 +581,12 @@ FileEnd Converter::ConvertTaken(ErrorTrap& trap, int position, const FileOutcome
                                 const Text& root_tag, const Text& array_tag) {
   const Text& input_path = outcome.input_path;
   const Text& output_path = outcome.output_path;
-  const std::optional<FileStatus> input_status = StartStatusOf(position, input_path);
+  std::optional<FileStatus> input_status;
   std::optional<FileStatus> output_status;
   bool refused = false;
   trap.Step(kLabelOwnInputCheck, [&] {
     if (const std::optional<Text> refusal =
-            RefusalFor(input_path, input_status, output_path, output_status)) {
+            RefusalOf(position, input_path, output_path, input_status, output_status)) {
       refused = true;
       Raise(kPermissionDenied, *refusal);
     }

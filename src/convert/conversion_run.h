@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -153,6 +155,9 @@ class Converter {
   Converter(ConversionView& view, FileSystem& fs, Clock& clock,
             double pause_seconds = kPauseBeforeEachFile,
             EncodingChoice encoding = EncodingChoice::kAuto);
+  // A converter for another thread's share of `run`: its settings and decided refusals, speaking
+  // to `view` and reading `clock`.
+  Converter(const Converter& run, ConversionView& view, Clock& clock);
 
   // Converts every entry of the list. Does nothing while a run is going (an event processed
   // during a run may click Start Converting again). ShutdownRequested passes through.
@@ -162,6 +167,21 @@ class Converter {
 
   // Stops every output that passes `bytes`, in place of the runaway rule above.
   void SetMaxOutputSize(std::optional<std::uint64_t> bytes) { max_output_size_ = bytes; }
+
+  // Converts entries 1 to `count` once the run's checks have passed. Without a runner they are
+  // converted one after another on the calling thread.
+  using EntryRunner = std::function<void(Converter& run, ErrorTrap& run_trap, int count,
+                                         const Text& root_tag, const Text& array_tag)>;
+  void SetEntryRunner(EntryRunner runner) { runner_ = std::move(runner); }
+
+  // Decides in list order, before anything is written, which entries' outputs are refused, so
+  // that entries converted out of order are refused exactly as in order. False, with nothing
+  // decided, when an entry reads what an earlier one writes: that run must keep its order.
+  bool DecideRefusals(int count);
+  // One entry, from its hourglass to its FileFinished, reporting through `run_trap`'s reporter.
+  void ConvertOne(ErrorTrap& run_trap, int position, const Text& root_tag, const Text& array_tag) {
+    ConvertEntry(run_trap, position, root_tag, array_tag);
+  }
 
  private:
   // Whose result an output path is: the folder's identity and the name in it.
@@ -197,6 +217,11 @@ class Converter {
   std::optional<Text> RefusalFor(const Text& input_path,
                                  const std::optional<FileStatus>& input_status,
                                  const Text& output_path, std::optional<FileStatus>& output_status);
+  // The decided refusal of the entry at `position` and the statuses it was decided on, else
+  // RefusalFor now.
+  std::optional<Text> RefusalOf(int position, const Text& input_path, const Text& output_path,
+                                std::optional<FileStatus>& input_status,
+                                std::optional<FileStatus>& output_status);
   // The standard formats: one strict pass from the input file to an output committed only
   // when the input was JSON. Raises the file's failure.
   void ConvertStandardEntry(const Text& input_path, const Text& output_path, const Text& root_tag,
@@ -218,6 +243,16 @@ class Converter {
   std::vector<std::pair<Text, std::optional<FileStatus>>> start_statuses_;
   std::map<Text, OutputFolder> folders_;
   XmlFormat format_ = XmlFormat::kClassic;  // taken at the start of each run
+  // An entry's refusal decided ahead: its reason, or the failure deciding it raised, and what
+  // its input and output paths held then.
+  struct Decision {
+    std::optional<Text> refusal;
+    std::optional<RuntimeError> failure;
+    std::optional<FileStatus> input_status;
+    std::optional<FileStatus> output_status;
+  };
+  std::shared_ptr<const std::vector<Decision>> decided_;
+  EntryRunner runner_;
 };
 
 // The first of the two tags (UTF-8) that the format cannot use as an element name, or nothing

@@ -17,8 +17,9 @@ namespace {
 
 using namespace std::string_view_literals;
 
+// One per thread: files converted in parallel each read and report their own problems.
 ReadAccount& Account() {
-  static ReadAccount account;
+  thread_local ReadAccount account;
   return account;
 }
 

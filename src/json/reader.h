@@ -16,7 +16,7 @@ namespace korvalen::json {
 // Problems never abort the read: what was built is returned and described by GetReadErrors.
 std::optional<JsonValue> ReadJson(std::u16string_view text, std::int64_t& position);
 
-// The account of problems met by the last ReadJson call: lines ending in CR LF, or
+// The account of problems met by this thread's last ReadJson call: lines ending in CR LF, or
 // "Invalid JSON". It quotes that call's text, which must still be alive when this is called.
 std::u16string GetReadErrors();
 

@@ -22,6 +22,7 @@
 #include "platform/native_name.h"
 #include "platform/posix_output.h"
 #include "platform/runtime_error.h"
+#include "platform/temporary_registry.h"
 
 namespace korvalen {
 namespace {
@@ -208,19 +209,12 @@ std::string UniqueTemporaryName() {
          std::string(kTemporarySuffix);
 }
 
-// The temporary name in progress, for a signal handler to remove; written only while unset.
-char temporary_in_progress[PATH_MAX + 1];
-volatile std::sig_atomic_t temporary_in_progress_set = 0;
+// The temporary names in progress, one per converting thread, for a signal handler to remove.
+TemporaryRegistry<char, PATH_MAX + 1> temporaries_in_progress;
 
-void RememberTemporary(const std::string& name) {
-  temporary_in_progress_set = 0;
-  const std::size_t length = std::min<std::size_t>(name.size(), PATH_MAX);
-  std::memcpy(temporary_in_progress, name.data(), length);
-  temporary_in_progress[length] = '\0';
-  temporary_in_progress_set = 1;
-}
+void RememberTemporary(const std::string& name) { temporaries_in_progress.Remember(name); }
 
-void ForgetTemporary() { temporary_in_progress_set = 0; }
+void ForgetTemporary() { temporaries_in_progress.Forget(); }
 
 // The process id in a temporary name of ours made on this host; 0 when it is not one.
 pid_t OwnHostProcessOf(std::string_view name) {
@@ -695,7 +689,7 @@ std::unique_ptr<OutputFile> CreatePosixOutput(const Text& path, TemporaryKind ki
 }
 
 void RemoveTemporaryInProgress() noexcept {
-  if (temporary_in_progress_set) (void)unlink(temporary_in_progress);
+  temporaries_in_progress.ForEach([](const char* name) { (void)unlink(name); });
 }
 
 FileSystem& PosixFileSystem() {

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <random>
 #include <string>
 #include <utility>
 
 #include "platform/file_system.h"
 #include "platform/runtime_error.h"
+#include "platform/temporary_registry.h"
 #include "platform/win32_text.h"
 
 namespace korvalen {
@@ -184,20 +186,13 @@ std::wstring UniqueTemporaryName() {
          std::to_wstring(salt) + L"-" + std::to_wstring(counter.fetch_add(1)) + L".tmp";
 }
 
-// The temporary file in progress, for the console's interrupt handler (another thread) to
-// remove; written only while unset.
-wchar_t temporary_in_progress[32768];
-std::atomic<bool> temporary_in_progress_set{false};
+// The temporary files in progress, one per converting thread, for the console's interrupt
+// handler (another thread) to remove.
+TemporaryRegistry<wchar_t, 32768> temporaries_in_progress;
 
-void RememberTemporary(const std::wstring& name) {
-  temporary_in_progress_set = false;
-  const std::size_t length = std::min<std::size_t>(name.size(), 32767);
-  std::copy_n(name.data(), length, temporary_in_progress);
-  temporary_in_progress[length] = L'\0';
-  temporary_in_progress_set = true;
-}
+void RememberTemporary(const std::wstring& name) { temporaries_in_progress.Remember(name); }
 
-void ForgetTemporary() { temporary_in_progress_set = false; }
+void ForgetTemporary() { temporaries_in_progress.Forget(); }
 
 // Writes a temporary file beside the target; Commit puts it in the target's place in one step,
 // so the target is never seen half-written and a failed run leaves the previous result.
@@ -435,23 +430,30 @@ class Win32FileSystemImpl final : public FileSystem {
     RaiseLookupFailure(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error, folder);
   }
 
-  // The file the last open test opened, handed to the open that follows it.
+  // The file the last open test opened, handed to the open that follows it. Parallel
+  // conversions share it: a handle another thread kept is simply not found.
   class LastOpened {
    public:
     void Keep(std::wstring native, Handle handle) {
+      const std::lock_guard<std::mutex> lock(mutex_);
       native_ = std::move(native);
       handle_ = std::move(handle);
     }
     Handle Take(const std::wstring& native) {
+      const std::lock_guard<std::mutex> lock(mutex_);
       if (!handle_.Valid() || native != native_) {
-        Forget();
+        handle_.Reset();
         return Handle();
       }
       return std::move(handle_);
     }
-    void Forget() { handle_.Reset(); }
+    void Forget() {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      handle_.Reset();
+    }
 
    private:
+    std::mutex mutex_;
     std::wstring native_;
     Handle handle_;
   };
@@ -467,7 +469,7 @@ FileSystem& NativeFileSystem() {
 }
 
 void RemoveTemporaryInProgress() noexcept {
-  if (temporary_in_progress_set) DeleteFileW(temporary_in_progress);
+  temporaries_in_progress.ForEach([](const wchar_t* name) { DeleteFileW(name); });
 }
 
 }  // namespace korvalen

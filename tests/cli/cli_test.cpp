@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +59,13 @@ TEST(CliParseTest, AcceptsTheUsualOptionForms) {
   EXPECT_EQ(options.pause_seconds, 0.5);
   EXPECT_EQ(options.paths, (Args{"-o", "-", "--x"}));
   EXPECT_FALSE(options.output_dir.has_value());
+  EXPECT_EQ(options.jobs, 0);
+
+  for (const Args& args : {Args{"-j4", "a"}, Args{"--jobs", "4", "a"}, Args{"-qj", "4", "a"}}) {
+    const ParsedCommandLine jobs = ParseCommandLine(args);
+    ASSERT_TRUE(std::holds_alternative<CliOptions>(jobs));
+    EXPECT_EQ(std::get<CliOptions>(jobs).jobs, 4);
+  }
 }
 
 TEST(CliRunTest, UsageErrorsNameTheProblemAndPointToHelp) {
@@ -79,6 +87,10 @@ TEST(CliRunTest, UsageErrorsNameTheProblemAndPointToHelp) {
       {{"--format=elements", "-a", "a:b", "a"}, "the array tag 'a:b' is not a valid XML name"},
       {{"-", "a"}, "'-' cannot be given with other paths"},
       {{"-o", "out", "-"}, "'-' cannot be given with --output-dir"},
+      {{"-j", "0", "a"}, "invalid number of jobs for --jobs: '0' (1 to 64)"},
+      {{"--jobs=65", "a"}, "invalid number of jobs for --jobs: '65' (1 to 64)"},
+      {{"-j", "two", "a"}, "invalid number of jobs for --jobs: 'two' (1 to 64)"},
+      {{"-j+2", "a"}, "invalid number of jobs for --jobs: '+2' (1 to 64)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first_line);
@@ -106,7 +118,10 @@ class CliConvertTest : public ::testing::Test {
   int RunCli(Args args) {
     out_.str("");
     err_.str("");
-    return cli::Run(args, out_, err_, Environment{fs_, clock_, terminal_});
+    // One file at a time: the fault file system counts calls in order.
+    Environment environment{fs_, clock_, terminal_};
+    environment.cores = 1;
+    return cli::Run(args, out_, err_, environment);
   }
   std::string In(const std::string& relative) const { return dir_.native() + "/in/" + relative; }
 
@@ -235,18 +250,51 @@ TEST_F(CliConvertTest, FoldersTheScanSkipsAreNamedOneLineEach) {
                             "korvalen-cli: warning: skipped folder " + In("\xce\xa9") + why);
 }
 
-TEST_F(CliConvertTest, TerminalProgressIsOneBarRedrawnInPlace) {
-  dir_.WriteFile("in/a.json", "{}");
+TEST_F(CliConvertTest, TerminalProgressIsOneLineOfFilesRateAndTimeLeftUpdatedInPlace) {
+  dir_.WriteFile("in/a.json", "{\"a\":\"" + std::string(2000, 'x') + "\"}");
+  dir_.WriteFile("in/b.json", "{}");
+  dir_.WriteFile("in/c.json", "[1,2,3]");
   terminal_ = true;
-  EXPECT_EQ(RunCli({In("a.json")}), kExitOk);
+  EXPECT_EQ(RunCli({In("a.json"), In("b.json"), In("c.json")}), kExitOk);
   const std::string err = err_.str();
-  EXPECT_NE(err.find("] 100% Processing: a.json"), std::string::npos);
-  // The bar is wiped before each line, so lines never run into it.
-  EXPECT_NE(err.find("\r\x1b[K" + In("a.json") + ": converted to " + In("a.xml") + "\n"),
+  EXPECT_NE(err.find("\r\x1b[K0 of 3 files"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(
+      err, std::regex("\r\x1b\\[K1 of 3 files, [0-9.]+ (B|KB|MB)/s, [0-9]+:[0-5][0-9] left")))
+      << err;
+  EXPECT_NE(err.find("\r\x1b[K3 of 3 files"), std::string::npos);
+  // The line is wiped before each file's line, so lines never run into it.
+  EXPECT_NE(err.find("\r\x1b[K" + In("b.json") + ": converted to " + In("b.xml") + "\n"),
             std::string::npos);
-  const std::string summary = "korvalen-cli: 1 converted, 0 repaired, 0 failed, 0 refused\n";
+  // It is gone before the closing line, which ends the output.
+  const std::string summary =
+      "\r\x1b[Kkorvalen-cli: 3 converted, 0 repaired, 0 failed, 0 refused\n";
+  ASSERT_GE(err.size(), summary.size());
   EXPECT_EQ(err.substr(err.size() - summary.size()), summary);
   EXPECT_EQ(out_.str(), "Done.\n");
+}
+
+TEST_F(CliConvertTest, TerminalProgressChangesAtMostTenTimesASecond) {
+  for (int i = 0; i < 5; ++i) dir_.WriteFile("in/" + std::to_string(i) + ".json", "{}");
+  terminal_ = true;
+  // A clock that never moves: the line first drawn is the only one computed.
+  clock_.SetStep(0);
+  EXPECT_EQ(RunCli({dir_.native() + "/in"}), kExitOk);
+  EXPECT_NE(err_.str().find("0 of 5 files"), std::string::npos);
+  EXPECT_EQ(err_.str().find("1 of 5 files"), std::string::npos);
+  // Just past a tenth of a second per reading, every change shows.
+  clock_.SetStep(0.11);
+  EXPECT_EQ(RunCli({dir_.native() + "/in"}), kExitOk);
+  EXPECT_NE(err_.str().find("5 of 5 files"), std::string::npos);
+}
+
+TEST_F(CliConvertTest, NoProgressLineIntoAFileOrPipeOrWhenQuiet) {
+  dir_.WriteFile("in/a.json", "{}");
+  for (const bool quiet : {false, true}) {
+    terminal_ = quiet;
+    EXPECT_EQ(RunCli(quiet ? Args{"-q", In("a.json")} : Args{In("a.json")}), kExitOk);
+    EXPECT_EQ(err_.str().find('\x1b'), std::string::npos) << err_.str();
+    EXPECT_EQ(err_.str().find(" files"), std::string::npos);
+  }
 }
 
 TEST_F(CliConvertTest, RepairedJsonConvertsAsBeforeWithOneWarningEvenWhenQuiet) {

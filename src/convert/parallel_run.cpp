@@ -1,0 +1,287 @@
+#include "convert/parallel_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/runtime_error.h"
+
+namespace korvalen {
+namespace {
+
+// What the view answered before the workers started; the workers read only this.
+struct ViewAnswers {
+  int entry_count = 0;
+  std::vector<Text> entries;
+  std::vector<std::optional<RuntimeError>> entry_failures;
+  std::vector<Text> subfolders;
+  Text text1;
+  bool option1 = false;
+  bool option2 = false;
+  Text text2;
+  Text text3;
+  bool check1 = false;
+  XmlFormat format = XmlFormat::kClassic;
+};
+
+ViewAnswers AskView(ConversionView& view, int count) {
+  ViewAnswers answers;
+  answers.entry_count = view.EntryCount();
+  for (int position = 1; position <= count; ++position) {
+    std::optional<RuntimeError> failure;
+    Text entry;
+    try {
+      entry = view.EntryText(position);
+    } catch (const RuntimeError& error) {
+      failure = error;
+    }
+    answers.entries.push_back(std::move(entry));
+    answers.entry_failures.push_back(std::move(failure));
+    answers.subfolders.push_back(view.OutputSubfolder(position));
+  }
+  answers.text1 = view.Text1Text();
+  answers.option1 = view.Option1Selected();
+  answers.option2 = view.Option2Selected();
+  answers.text2 = view.Text2Text();
+  answers.text3 = view.Text3Text();
+  answers.check1 = view.Check1Ticked();
+  answers.format = view.FormatChoice();
+  return answers;
+}
+
+// One thing an entry did to its view, to be done to the real view in list order.
+struct ViewEvent {
+  enum class Kind { kCaption, kReport, kMessage, kReplacedCharacters, kFinished } kind;
+  Text text;
+  std::uint64_t count = 0;
+  FileOutcome outcome;
+};
+
+// The view of one entry on a worker: answers from what the real view said, effects recorded.
+// Progress values and pointers are left out: the real view shows the run's own progress.
+class RecordingView final : public ConversionView {
+ public:
+  explicit RecordingView(const ViewAnswers& answers) : answers_(answers) {}
+
+  int EntryCount() override { return answers_.entry_count; }
+  Text EntryText(int position) override {
+    const auto index = static_cast<std::size_t>(position - 1);
+    if (position < 1 || index >= answers_.entries.size()) {
+      Raise(kSubscriptOutOfRange);
+    }
+    if (answers_.entry_failures[index]) throw *answers_.entry_failures[index];
+    return answers_.entries[index];
+  }
+  Text Text1Text() override { return answers_.text1; }
+  bool Option1Selected() override { return answers_.option1; }
+  bool Option2Selected() override { return answers_.option2; }
+  Text Text2Text() override { return answers_.text2; }
+  Text Text3Text() override { return answers_.text3; }
+  bool Check1Ticked() override { return answers_.check1; }
+  XmlFormat FormatChoice() override { return answers_.format; }
+  Text OutputSubfolder(int position) override {
+    const auto index = static_cast<std::size_t>(position - 1);
+    return position >= 1 && index < answers_.subfolders.size() ? answers_.subfolders[index]
+                                                               : Text();
+  }
+
+  void NoteReplacedCharacters(const Text& input_path, std::uint64_t count) override {
+    events_.push_back({ViewEvent::Kind::kReplacedCharacters, input_path, count, {}});
+  }
+  void SetProgressValue(int /*percent*/) override {}
+  void SetProgressCaption(const Text& caption) override {
+    events_.push_back({ViewEvent::Kind::kCaption, caption, 0, {}});
+  }
+  void FileFinished(const FileOutcome& outcome) override {
+    events_.push_back({ViewEvent::Kind::kFinished, {}, 0, outcome});
+  }
+  void ShowMessage(const Text& text) override {
+    events_.push_back({ViewEvent::Kind::kMessage, text, 0, {}});
+  }
+  void ShowErrorReport(const Text& report) override {
+    events_.push_back({ViewEvent::Kind::kReport, report, 0, {}});
+  }
+  WindowPointer Pointer() const override { return pointer_; }
+  void SetPointer(WindowPointer pointer) override { pointer_ = pointer; }
+  void ProcessPendingEvents() override {}
+
+  std::vector<ViewEvent> TakeEvents() { return std::move(events_); }
+
+ private:
+  const ViewAnswers& answers_;
+  std::vector<ViewEvent> events_;
+  WindowPointer pointer_ = WindowPointer::kDefault;
+};
+
+void Replay(const std::vector<ViewEvent>& events, ConversionView& view) {
+  for (const ViewEvent& event : events) {
+    switch (event.kind) {
+      case ViewEvent::Kind::kCaption:
+        view.SetProgressCaption(event.text);
+        break;
+      case ViewEvent::Kind::kReport:
+        view.ShowErrorReport(event.text);
+        break;
+      case ViewEvent::Kind::kMessage:
+        view.ShowMessage(event.text);
+        break;
+      case ViewEvent::Kind::kReplacedCharacters:
+        view.NoteReplacedCharacters(event.text, event.count);
+        break;
+      case ViewEvent::Kind::kFinished:
+        view.FileFinished(event.outcome);
+        break;
+    }
+  }
+}
+
+// The shared clock read by one thread at a time; sleeps are left to the clock itself, so that
+// pausing workers do not wait for one another.
+class SerialClock final : public Clock {
+ public:
+  explicit SerialClock(Clock& clock) : clock_(clock) {}
+  double SecondsSinceMidnight() override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return clock_.SecondsSinceMidnight();
+  }
+  double MonotonicSeconds() override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return clock_.MonotonicSeconds();
+  }
+  void Sleep(double seconds) override { clock_.Sleep(seconds); }
+
+ private:
+  Clock& clock_;
+  std::mutex mutex_;
+};
+
+// An entry's recorded effects, once a worker has converted it.
+struct Finished {
+  std::vector<ViewEvent> events;
+  std::exception_ptr error;  // anything the conversion did not report itself
+  bool ready = false;
+};
+
+class ParallelRun {
+ public:
+  ParallelRun(Converter& run, ConversionView& view, Clock& clock, ErrorTrap& run_trap, int count,
+              const Text& root_tag, const Text& array_tag)
+      : run_(run),
+        view_(view),
+        clock_(clock),
+        location_(run_trap.location()),
+        count_(count),
+        root_tag_(root_tag),
+        array_tag_(array_tag),
+        answers_(AskView(view, count)),
+        finished_(static_cast<std::size_t>(count)) {}
+
+  ParallelRun(const ParallelRun&) = delete;
+  ParallelRun& operator=(const ParallelRun&) = delete;
+
+  ~ParallelRun() {
+    stop_ = true;
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  void Run(int jobs) {
+    for (int i = 0; i < jobs; ++i) {
+      try {
+        workers_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;  // the threads already started will do
+      }
+    }
+    if (workers_.empty()) Work();
+    for (int position = 1; position <= count_; ++position) {
+      Finished done = WaitFor(position);
+      Replay(done.events, view_);
+      if (done.error) {
+        stop_ = true;
+        std::rethrow_exception(done.error);
+      }
+    }
+  }
+
+ private:
+  void Work() {
+    while (!stop_) {
+      const int position = next_.fetch_add(1);
+      if (position > count_) return;
+      RecordingView recording(answers_);
+      std::exception_ptr error;
+      try {
+        Converter converter(run_, recording, clock_);
+        ErrorTrap trap(recording, location_);
+        converter.ConvertOne(trap, position, root_tag_, array_tag_);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        Finished& done = finished_[static_cast<std::size_t>(position - 1)];
+        done.events = recording.TakeEvents();
+        done.error = error;
+        done.ready = true;
+      }
+      ready_.notify_all();
+    }
+  }
+
+  Finished WaitFor(int position) {
+    Finished& done = finished_[static_cast<std::size_t>(position - 1)];
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!done.ready) {
+      if (ready_.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout) {
+        lock.unlock();
+        view_.ProcessPendingEvents();
+        lock.lock();
+      }
+    }
+    return std::move(done);
+  }
+
+  Converter& run_;
+  ConversionView& view_;
+  SerialClock clock_;
+  const Text location_;
+  const int count_;
+  const Text root_tag_;
+  const Text array_tag_;
+  const ViewAnswers answers_;
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<Finished> finished_;  // by position - 1, guarded by mutex_
+  std::atomic<int> next_{1};
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace
+
+Converter::EntryRunner ParallelEntries(ConversionView& view, Clock& clock, int jobs) {
+  return [&view, &clock, jobs](Converter& run, ErrorTrap& run_trap, int count, const Text& root_tag,
+                               const Text& array_tag) {
+    const int threads = std::min({jobs, count, kMostJobs});
+    if (threads <= 1 || !run.DecideRefusals(count)) {
+      for (int position = 1; position <= count; ++position) {
+        run.ConvertOne(run_trap, position, root_tag, array_tag);
+      }
+      return;
+    }
+    ParallelRun parallel(run, view, clock, run_trap, count, root_tag, array_tag);
+    parallel.Run(threads);
+  };
+}
+
+}  // namespace korvalen
