@@ -22,6 +22,7 @@
 #include "platform/native_name.h"
 #include "platform/posix_output.h"
 #include "platform/runtime_error.h"
+#include "platform/temporary_name.h"
 #include "platform/temporary_registry.h"
 
 namespace korvalen {
@@ -216,29 +217,6 @@ void RememberTemporary(const std::string& name) { temporaries_in_progress.Rememb
 
 void ForgetTemporary() { temporaries_in_progress.Forget(); }
 
-// The process id in a temporary name of ours made on this host; 0 when it is not one.
-pid_t OwnHostProcessOf(std::string_view name) {
-  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return 0;
-  name.remove_prefix(kTemporaryPrefix.size());
-  name.remove_suffix(kTemporarySuffix.size());
-  // HOST-PID-SALT-COUNT: the three numbers from the right, the host is what precedes them.
-  std::string_view numbers[3];
-  for (int i = 2; i >= 0; --i) {
-    const auto dash = name.rfind('-');
-    if (dash == std::string_view::npos) return 0;
-    numbers[i] = name.substr(dash + 1);
-    name = name.substr(0, dash);
-  }
-  if (name != HostName()) return 0;
-  for (const std::string_view number : numbers) {
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) {
-      return 0;
-    }
-  }
-  if (numbers[0].size() > 9) return 0;
-  return static_cast<pid_t>(std::stol(std::string(numbers[0])));
-}
-
 // Removes temporaries that an ended process of this host left in `folder` over an hour ago.
 void RemoveStaleTemporaries(const std::string& folder) {
   DIR* dir = opendir(folder.c_str());
@@ -246,12 +224,13 @@ void RemoveStaleTemporaries(const std::string& folder) {
   const int dir_fd = dirfd(dir);
   const std::time_t now = std::time(nullptr);
   while (const dirent* entry = readdir(dir)) {
-    const pid_t pid = OwnHostProcessOf(entry->d_name);
+    const auto pid = static_cast<pid_t>(
+        OwnHostProcessOf(std::string_view(entry->d_name), std::string_view(HostName())));
     if (pid <= 0 || pid == getpid()) continue;
     if (kill(pid, 0) == 0 || errno != ESRCH) continue;
     struct stat info;
     if (fstatat(dir_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
-        now - info.st_mtim.tv_sec < 3600) {
+        now - info.st_mtim.tv_sec < kStaleTemporarySeconds) {
       continue;
     }
     (void)unlinkat(dir_fd, entry->d_name, 0);

@@ -11,7 +11,8 @@ namespace korvalen {
 
 // `kLength` characters per name including its terminator. A slot's name is written only while
 // its flag is clear, so a handler never reads half a name; a thread beyond the last slot's
-// temporaries are left to the stale-file cleanup of a later run.
+// temporaries are left to the stale-file cleanup of a later run. A thread's slot is kept per
+// instantiation, so each instantiation serves one registry in the process.
 template <class CharT, std::size_t kLength>
 class TemporaryRegistry {
  public:
@@ -19,7 +20,8 @@ class TemporaryRegistry {
 
   // Remembers `name` as the calling thread's temporary in progress.
   void Remember(std::basic_string_view<CharT> name) {
-    Slot* slot = OwnSlot();
+    Slot*& slot = OwnSlot();
+    if (slot == nullptr) slot = Take();
     if (slot == nullptr) return;
     slot->set.store(false);
     const std::size_t length = std::min(name.size(), kLength - 1);
@@ -28,9 +30,13 @@ class TemporaryRegistry {
     slot->set.store(true);
   }
 
-  // The calling thread's temporary is gone or has its final name.
+  // The calling thread's temporary is gone or has its final name: its slot is free again.
   void Forget() {
-    if (Slot* slot = OwnSlot()) slot->set.store(false);
+    Slot*& slot = OwnSlot();
+    if (slot == nullptr) return;
+    slot->set.store(false);
+    slot->taken.store(false);
+    slot = nullptr;
   }
 
   // Calls `remove` with each remembered name; safe in a signal handler when `remove` is.
@@ -47,31 +53,20 @@ class TemporaryRegistry {
     std::atomic<bool> set{false};
     std::atomic<bool> taken{false};
   };
-  // A thread's claim on a slot, given back when the thread ends.
-  class Lease {
-   public:
-    explicit Lease(Slot* slots) {
-      for (int i = 0; i < kSlots && slot_ == nullptr; ++i) {
-        bool free = false;
-        if (slots[i].taken.compare_exchange_strong(free, true)) slot_ = &slots[i];
-      }
-    }
-    ~Lease() {
-      if (slot_ == nullptr) return;
-      slot_->set.store(false);
-      slot_->taken.store(false);
-    }
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    Slot* slot() const { return slot_; }
 
-   private:
-    Slot* slot_ = nullptr;
-  };
+  Slot* Take() {
+    for (Slot& slot : slots_) {
+      bool free = false;
+      if (slot.taken.compare_exchange_strong(free, true)) return &slot;
+    }
+    return nullptr;
+  }
 
-  Slot* OwnSlot() {
-    thread_local Lease lease(slots_);
-    return lease.slot();
+  // A plain pointer, not an object with a destructor: thread-exit destructors are not run
+  // reliably everywhere, so a slot is held from Remember to Forget only.
+  static Slot*& OwnSlot() {
+    thread_local Slot* slot = nullptr;
+    return slot;
   }
 
   Slot slots_[kSlots];

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "platform/file_system.h"
 #include "platform/runtime_error.h"
+#include "platform/temporary_name.h"
 #include "platform/temporary_registry.h"
 #include "platform/win32_text.h"
 
@@ -184,6 +187,54 @@ std::wstring UniqueTemporaryName() {
   static const unsigned salt = std::random_device{}();
   return L".korvalen-" + HostName() + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
          std::to_wstring(salt) + L"-" + std::to_wstring(counter.fetch_add(1)) + L".tmp";
+}
+
+bool ProcessHasEnded(std::uint32_t pid) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  // No such process; any other refusal (another user's process) counts as running.
+  if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  const bool ended = GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+  CloseHandle(process);
+  return ended;
+}
+
+// Removes temporaries that an ended process of this host left in `folder` over an hour ago.
+void RemoveStaleTemporaries(const std::wstring& folder) {
+  std::wstring pattern = folder;
+  if (!IsSeparator(pattern.back()) && pattern.back() != L':') pattern += L'\\';
+  const std::size_t name_at = pattern.size();
+  pattern += L".korvalen-*.tmp";
+  WIN32_FIND_DATAW found;
+  HANDLE search =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  FILETIME now_time;
+  GetSystemTimeAsFileTime(&now_time);
+  const std::uint64_t now = TicksOf(now_time);
+  constexpr std::uint64_t kTicksPerSecond = 10000000;
+  do {
+    const std::wstring_view name(found.cFileName);
+    const std::uint32_t pid = OwnHostProcessOf(name, std::wstring_view(HostName()));
+    if (pid == 0 || pid == GetCurrentProcessId()) continue;
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      continue;
+    }
+    const std::uint64_t written = TicksOf(found.ftLastWriteTime);
+    if (written > now || now - written < kStaleTemporarySeconds * kTicksPerSecond) continue;
+    if (!ProcessHasEnded(pid)) continue;
+    pattern.replace(name_at, std::wstring::npos, name);
+    DeleteFileW(pattern.c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+// The first output into a folder clears its stale temporaries, once per process.
+void ClearFolderOnce(const std::wstring& folder) {
+  static std::mutex mutex;
+  static std::set<std::wstring> cleared;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (cleared.insert(folder).second) RemoveStaleTemporaries(folder);
 }
 
 // The temporary files in progress, one per converting thread, for the console's interrupt
@@ -380,6 +431,7 @@ class Win32FileSystemImpl final : public FileSystem {
       RaiseWithReason(kPathNotFound, path, ERROR_FILENAME_EXCED_RANGE);
     }
     const std::wstring folder = FolderOf(native);
+    ClearFolderOnce(folder);
     while (true) {
       std::wstring temporary = folder;
       if (!IsSeparator(temporary.back()) && temporary.back() != L':') temporary += L'\\';

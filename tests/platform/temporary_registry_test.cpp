@@ -17,7 +17,7 @@ std::set<std::string> Remembered(Registry& registry) {
   return names;
 }
 
-TEST(TemporaryRegistryTest, EachThreadForgetsOnlyItsOwnAndEndedThreadsLeaveNothing) {
+TEST(TemporaryRegistryTest, EachThreadForgetsOnlyItsOwnAndForgottenSlotsAreReused) {
   static Registry registry;
   registry.Remember("main.tmp");
   std::thread other([] {
@@ -28,18 +28,25 @@ TEST(TemporaryRegistryTest, EachThreadForgetsOnlyItsOwnAndEndedThreadsLeaveNothi
   other.join();
   EXPECT_EQ(Remembered(registry), std::set<std::string>{"main.tmp"});
 
-  // More threads over time than there are slots: each ended thread's slot is free again.
+  // More threads over time than there are slots: each forgotten name frees its slot again.
   for (int i = 0; i < 2 * Registry::kSlots; ++i) {
-    std::thread([] { registry.Remember("left-over-name-longer-than-a-slot"); }).join();
+    std::thread([] {
+      registry.Remember("left-over-name-longer-than-a-slot");
+      registry.Forget();
+    }).join();
   }
+  // A thread that ends while its file is still being written leaves the name for the handler.
+  std::thread([] { registry.Remember("late.tmp"); }).join();
+  EXPECT_EQ(Remembered(registry), (std::set<std::string>{"main.tmp", "late.tmp"}));
   std::thread late([] {
-    registry.Remember("late.tmp");
-    EXPECT_EQ(Remembered(registry).count("late.tmp"), 1u);
+    registry.Remember("later.tmp");
+    EXPECT_EQ(Remembered(registry).count("later.tmp"), 1u);
+    registry.Forget();
   });
   late.join();
-  EXPECT_EQ(Remembered(registry), std::set<std::string>{"main.tmp"});
+  EXPECT_EQ(Remembered(registry), (std::set<std::string>{"main.tmp", "late.tmp"}));
   registry.Forget();
-  EXPECT_TRUE(Remembered(registry).empty());
+  EXPECT_EQ(Remembered(registry), std::set<std::string>{"late.tmp"});
 }
 
 }  // namespace

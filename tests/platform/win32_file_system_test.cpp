@@ -168,6 +168,44 @@ TEST_F(Win32FileSystemTest, TemporaryNamesTellHostAndProcessAndGoOnInterrupt) {
   RemoveTemporaryInProgress();  // nothing in progress: nothing happens
 }
 
+TEST_F(Win32FileSystemTest, FirstOutputIntoAFolderRemovesOnlyStaleLeftoversOfEndedRuns) {
+  wchar_t host[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  ASSERT_TRUE(GetComputerNameW(host, &size));
+  const std::string ours = ".korvalen-" + Utf8FromText(TextOf(std::wstring(host, size)));
+  // Process ids are multiples of four on Windows: 4000001 names no process.
+  const std::string stale = ours + "-4000001-7-0.tmp";
+  const std::string young = ours + "-4000001-7-1.tmp";
+  const std::string other_host = ".korvalen-elsewhere-4000001-7-2.tmp";
+  const std::string own = ours + "-" + std::to_string(GetCurrentProcessId()) + "-7-3.tmp";
+  const auto age = [&](const std::string& name, std::uint64_t seconds) {
+    const Text path = dir_.Path("leftovers/" + name);
+    HANDLE file = CreateFileW(WideOf(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const std::uint64_t ticks =
+        ((std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime) - seconds * 10000000;
+    const FILETIME then{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &then));
+    CloseHandle(file);
+  };
+  for (const std::string& name : {stale, young, other_host, own}) {
+    dir_.WriteFile("leftovers/" + name, "partial");
+  }
+  for (const std::string& name : {stale, other_host, own}) age(name, 2 * 3600);
+  age(young, 60);
+
+  std::unique_ptr<OutputFile> output = fs_.CreateOutput(dir_.Path("leftovers/out.xml"));
+  output->Write("<x/>");
+  output->Commit();
+  EXPECT_FALSE(dir_.Exists("leftovers/" + stale));
+  for (const std::string& name : {young, other_host, own}) {
+    EXPECT_TRUE(dir_.Exists("leftovers/" + name)) << name;
+  }
+}
+
 TEST_F(Win32FileSystemTest, StampAndOpeningForAttributes) {
   const Text path = dir_.WriteFile("in.json", "{\"a\":1}");
   FILETIME written{};
