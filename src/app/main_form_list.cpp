@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "app/main_form.h"
 #include "filelist/add_files.h"
 #include "filelist/add_folder.h"
@@ -41,7 +43,10 @@ void MainForm::OpenCommandLinePaths(const std::vector<Text>& arguments,
     } else if (!working_folder.empty() && working_folder.back() == kNativeSeparator) {
       paths.push_back(working_folder + argument);
     } else {
-      paths.push_back(working_folder + kNativeSeparator + argument);
+      Text path = working_folder;
+      path += kNativeSeparator;
+      path += argument;
+      paths.push_back(std::move(path));
     }
   }
   if (!paths.empty()) ListView1_OLEDragDrop(paths);

@@ -1,7 +1,5 @@
 #include "cli/cli.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>

@@ -201,10 +201,10 @@ void Converter::BeginRunFacts(int count) {
       Text path = view_.EntryText(position);
       const std::optional<FileStatus> status = fs_.Status(path);
       if (status) inputs_.push_back(status->identity);
-      start_statuses_.push_back({std::move(path), status});
+      start_statuses_.emplace_back(std::move(path), status);
     } catch (const RuntimeError&) {
       // The entry's own step reports an entry that cannot be taken.
-      start_statuses_.push_back({});
+      start_statuses_.emplace_back();
     }
   }
 }
@@ -313,7 +313,7 @@ bool Converter::DecideRefusals(int count) {
       }
       last_folder = std::move(input_folder);
     }
-    if (folder && claimed_.count({folder->device, folder->inode, FileNameOf(input_path)}) > 0) {
+    if (folder && claimed_.contains({folder->device, folder->inode, FileNameOf(input_path)})) {
       claimed_.clear();
       return false;
     }

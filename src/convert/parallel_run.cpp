@@ -174,14 +174,14 @@ struct Finished {
 class ParallelRun {
  public:
   ParallelRun(Converter& run, ConversionView& view, Clock& clock, ErrorTrap& run_trap, int count,
-              const Text& root_tag, const Text& array_tag)
+              Text root_tag, Text array_tag)
       : run_(run),
         view_(view),
         clock_(clock),
         location_(run_trap.location()),
         count_(count),
-        root_tag_(root_tag),
-        array_tag_(array_tag),
+        root_tag_(std::move(root_tag)),
+        array_tag_(std::move(array_tag)),
         answers_(AskView(view, count)),
         finished_(static_cast<std::size_t>(count)) {}
 

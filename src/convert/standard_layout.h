@@ -3,6 +3,7 @@
 // without them, no white space stands between elements.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 
 #include "convert/byte_sink.h"
@@ -50,7 +51,7 @@ class StandardLayout {
     char* at = out_.Room(1 + depth_ + 16 + count);
     *at++ = '\n';
     if (depth_ <= 16) {
-      std::memcpy(at, kTabs, 16);
+      std::copy_n(kTabs, 16, at);
     } else {
       std::memset(at, '\t', depth_);
     }
