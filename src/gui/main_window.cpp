@@ -12,7 +12,9 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "app/event_dispatch.h"
 #include "gui/app_icon.h"
 #include "gui/caption_progress_bar.h"
 #include "gui/file_list_widget.h"
@@ -34,15 +36,7 @@ MainWindow::~MainWindow() { DetachFileList(); }
 
 template <class Handler>
 void MainWindow::Forward(Handler&& handler) {
-  if (form_ == nullptr || ended_) return;
-  try {
-    handler(*form_);
-  } catch (const ShutdownRequested&) {
-    // The window was closed while the handler let events run: there is nothing left to do.
-  } catch (const RuntimeError& error) {
-    // A failure no trap of the handler took; Qt must not see an exception.
-    messages_.ShowErrorReport(error.description);
-  }
+  DispatchEvent(form_, ended_, *this, std::forward<Handler>(handler));
 }
 
 void MainWindow::ConnectEvents() {

@@ -116,7 +116,7 @@ class MainWindow : public QWidget, public FormView {
   void FollowMouseMoves(QWidget* control, void (MainForm::*handler)());
   QWidget* SurfaceWidget(Surface surface) const;
 
-  // Runs a handler on MainForm; a closed window unwinds the handler through ShutdownRequested.
+  // Runs a handler on MainForm under the failure policy of DispatchEvent (app/event_dispatch.h).
   template <class Handler>
   void Forward(Handler&& handler);
 

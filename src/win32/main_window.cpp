@@ -1,8 +1,8 @@
 #include "win32/main_window.h"
 
 #include <algorithm>
-#include <exception>
 
+#include "app/event_dispatch.h"
 #include "gui/form_design.h"
 #include "platform/error_trap.h"
 #include "platform/runtime_error.h"
@@ -51,17 +51,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Forward(const std::function<void(MainForm&)>& handler) {
-  if (form_ == nullptr || ended_) return;
-  // Nothing may unwind through the system's window procedures.
-  try {
-    handler(*form_);
-  } catch (const ShutdownRequested&) {
-    // The window was closed while the handler let events run: there is nothing left to do.
-  } catch (const RuntimeError& error) {
-    messages_.ShowErrorReport(error.description);
-  } catch (const std::exception& error) {
-    messages_.ShowErrorReport(TextFromUtf8Lossy(error.what()));
-  }
+  DispatchEvent(form_, ended_, *this, handler);
 }
 
 void MainWindow::ForwardMouseMove(void (MainForm::*handler)()) {

@@ -139,7 +139,7 @@ class MainWindow final : public FormView {
   Text ControlText(int id) const;
   void SetControlText(int id, const Text& text);
 
-  // Runs a handler on MainForm; a closed window unwinds the handler through ShutdownRequested.
+  // Runs a handler on MainForm under the failure policy of DispatchEvent (app/event_dispatch.h).
   void Forward(const std::function<void(MainForm&)>& handler);
   void ForwardMouseMove(void (MainForm::*handler)());
 
