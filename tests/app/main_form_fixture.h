@@ -19,6 +19,7 @@
 #include "support/fake_shell.h"
 #include "support/fault_file_system.h"
 #include "support/memory_settings_store.h"
+#include "support/native_path.h"
 #include "support/temp_dir.h"
 
 namespace korvalen {
@@ -77,7 +78,9 @@ class MainFormTest : public ::testing::Test {
         [](const std::string&) -> std::optional<std::string> { return std::nullopt; }};
   }
 
-  Text Exe(std::string_view relative) const { return exe.path() + TextFromAscii(relative); }
+  Text Exe(std::string_view relative) const {
+    return exe.path() + WithNativeSeparators(TextFromAscii(relative));
+  }
 
   // The list's entries in order, as the window shows them.
   std::vector<Text> Entries() {

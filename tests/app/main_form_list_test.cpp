@@ -56,7 +56,7 @@ TEST_F(ListEventsTest, CommandLinePathsAreDroppedOnTheList) {
   EXPECT_EQ(entries[3], absolute);
   EXPECT_EQ(entries[4], Exe("/notes.txt"));
   Form().file_list().ClearEntries();
-  Form().OpenCommandLinePaths({u"notes.txt"}, exe.path() + u"/");
+  Form().OpenCommandLinePaths({u"notes.txt"}, exe.path() + kNativeSeparator);
   EXPECT_THAT(Entries(), ElementsAre(Exe("/notes.txt")));
 
   // No arguments: nothing happens at all.

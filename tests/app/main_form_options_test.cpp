@@ -35,10 +35,11 @@ struct BrowseCase {
 TEST_F(MainFormTest, BrowseButtonSetsTheFolderWithOneTrailingSeparator) {
   exe.MakeFolder("out");
   const std::string out = exe.Native("out");
+  const std::string root = WithNativeSeparators("/");
   const BrowseCase cases[] = {
-      {"a folder gains its separator", out, out + "/", out},
-      {"the root keeps its single separator", "/", "/", "/"},
-      {"cancel changes nothing", "", "/", "/"},
+      {"a folder gains its separator", out, out + root, out},
+      {"the root keeps its single separator", root, root, root},
+      {"cancel changes nothing", "", root, root},
   };
   for (const BrowseCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -53,7 +54,7 @@ TEST_F(MainFormTest, BrowseButtonSetsTheFolderWithOneTrailingSeparator) {
   EXPECT_EQ(browser.calls[0].prompt, u"Please select folder:");
   EXPECT_EQ(browser.calls[0].start_folder, u"");
   EXPECT_EQ(browser.calls[1].start_folder, TextFromUtf8Lossy(out));
-  EXPECT_EQ(browser.calls[2].start_folder, u"/");
+  EXPECT_EQ(browser.calls[2].start_folder, TextFromUtf8Lossy(root));
   EXPECT_TRUE(view.reports.empty());
 }
 

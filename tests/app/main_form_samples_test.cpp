@@ -79,12 +79,14 @@ TEST_F(SampleFilesTest, SamplesUnderAPathOutsideTheCodePageAreRecordedAndLoaded)
     for (int i = 1; i <= form.file_list().EntryCount(); ++i) {
       entries.push_back(form.file_list().EntryText(i));
     }
-    EXPECT_THAT(entries, ElementsAre(folder + u"/Samples/a.json", folder + u"/Samples/b.json"));
+    EXPECT_THAT(entries, ElementsAre(folder + WithNativeSeparators(u"/Samples/a.json"),
+                                     folder + WithNativeSeparators(u"/Samples/b.json")));
     EXPECT_TRUE(view.reports.empty());
   }
   EXPECT_EQ(memory.values.at(u"Snapshot").front(), u'\u0100');
   // "Yes" shows the files just added, selected in the opened folder.
-  const auto added = ElementsAre(folder + u"/Samples/a.json", folder + u"/Samples/b.json");
+  const auto added = ElementsAre(folder + WithNativeSeparators(u"/Samples/a.json"),
+                                 folder + WithNativeSeparators(u"/Samples/b.json"));
   EXPECT_THAT(shell.shown_files, ElementsAre(added, added));
 }
 

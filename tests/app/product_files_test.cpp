@@ -8,6 +8,7 @@
 #include "app/scramble.h"
 #include "main_form_fixture.h"
 #include "support/fake_window_services.h"
+#include "support/native_path.h"
 #include "support/temp_dir.h"
 
 namespace korvalen {
@@ -26,9 +27,13 @@ TEST(FolderRelativeToTest, EachParentStepDropsOneName) {
       {u"/opt/korvalen", u"data", u"/opt/korvalen/data"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FolderRelativeTo(c.folder, c.relative), c.expected) << Utf8FromText(c.relative);
+    // The relative part is always written with "/"; the folders are native paths.
+    EXPECT_EQ(FolderRelativeTo(WithNativeSeparators(c.folder), c.relative),
+              WithNativeSeparators(c.expected))
+        << Utf8FromText(c.relative);
   }
-  EXPECT_EQ(InstalledDataFolderOf(u"/usr/bin"), u"/usr/share/korvalen");
+  EXPECT_EQ(InstalledDataFolderOf(WithNativeSeparators(u"/usr/bin")),
+            WithNativeSeparators(u"/usr/share/korvalen"));
 }
 
 TEST(ProductFilesTest, BesideTheExecutableFirstThenTheDataFolder) {
@@ -43,11 +48,14 @@ TEST(ProductFilesTest, BesideTheExecutableFirstThenTheDataFolder) {
   root.WriteFile("share/korvalen/x/o.cjs", "installed");
   ProductFiles files(NativeFileSystem(), bin, data);
 
-  EXPECT_EQ(files.Find(u"/HAND-M.CUR"), bin + u"/HAND-M.CUR");    // both: beside wins
-  EXPECT_EQ(files.Find(u"/drag.ico"), data + u"/drag.ico");       // installed only
-  EXPECT_EQ(files.Find(u"/Samples"), data + u"/Samples");         // a folder counts too
-  EXPECT_EQ(files.Find(u"/x/o.cjs"), data + u"/x/o.cjs");         // the whole name decides
-  EXPECT_EQ(files.Find(u"/nowhere.txt"), bin + u"/nowhere.txt");  // missing: where it was
+  const auto in = [](const Text& folder, TextView name) {
+    return folder + WithNativeSeparators(name);
+  };
+  EXPECT_EQ(files.Find(u"/HAND-M.CUR"), in(bin, u"/HAND-M.CUR"));    // both: beside wins
+  EXPECT_EQ(files.Find(u"/drag.ico"), in(data, u"/drag.ico"));       // installed only
+  EXPECT_EQ(files.Find(u"/Samples"), in(data, u"/Samples"));         // a folder counts too
+  EXPECT_EQ(files.Find(u"/x/o.cjs"), in(data, u"/x/o.cjs"));         // the whole name decides
+  EXPECT_EQ(files.Find(u"/nowhere.txt"), in(bin, u"/nowhere.txt"));  // missing: where it was
 }
 
 // An installed layout: the executable in bin/, its files only in share/korvalen/.
@@ -59,7 +67,9 @@ class InstalledLayoutTest : public MainFormTest {
                                exe.MakeFolder("bin")});
     return *form;
   }
-  Text Data(std::string_view name) { return exe.path() + u"/share/korvalen" + TextFromAscii(name); }
+  Text Data(std::string_view name) {
+    return exe.path() + WithNativeSeparators(u"/share/korvalen" + TextFromAscii(name));
+  }
 
   std::unique_ptr<MainForm> form;
 };

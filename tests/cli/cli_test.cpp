@@ -123,7 +123,8 @@ class CliConvertTest : public ::testing::Test {
     environment.cores = 1;
     return cli::Run(args, out_, err_, environment);
   }
-  std::string In(const std::string& relative) const { return dir_.native() + "/in/" + relative; }
+  // Paths as the platform spells them, since the console lines repeat them as given.
+  std::string In(const std::string& relative) const { return dir_.Native("in/" + relative); }
 
   TempDir dir_;
   FaultFileSystem fs_;
@@ -137,7 +138,7 @@ TEST_F(CliConvertTest, FolderArgumentConvertsItsJsonFilesBesideThem) {
   dir_.WriteFile("in/b.json", "{\"k\":\"b\"}");
   dir_.WriteFile("in/sub/a.json", "{\"k\":\"a\"}");
   dir_.WriteFile("in/notes.txt", "{}");
-  EXPECT_EQ(RunCli({dir_.native() + "/in"}), kExitOk);
+  EXPECT_EQ(RunCli({dir_.Native("in")}), kExitOk);
   EXPECT_EQ(out_.str(), "Done.\n");
   EXPECT_EQ(err_.str(), In("b.json") + ": converted to " + In("b.xml") + "\n" + In("sub/a.json") +
                             ": converted to " + In("sub/a.xml") + "\n" +
@@ -150,7 +151,7 @@ TEST_F(CliConvertTest, FolderArgumentConvertsItsJsonFilesBesideThem) {
 TEST_F(CliConvertTest, OutputFolderAndTagOptionsShapeTheResult) {
   dir_.WriteFile("in/list.json", "{\"tags\":[\"x\",\"y\"]}");
   dir_.MakeFolder("out");
-  EXPECT_EQ(RunCli({"-q", "--no-tabs", "-r", "Root", "-a", "item", "-o", dir_.native() + "/out",
+  EXPECT_EQ(RunCli({"-q", "--no-tabs", "-r", "Root", "-a", "item", "-o", dir_.Native("out"),
                     In("list.json")}),
             kExitOk);
   EXPECT_EQ(out_.str(), "");
@@ -165,10 +166,10 @@ TEST_F(CliConvertTest, OutputFolderAndTagOptionsShapeTheResult) {
 TEST_F(CliConvertTest, NothingToDoEndsWithStatusTwo) {
   dir_.WriteFile("in/a.json", "{}");
   dir_.MakeFolder("empty");
-  EXPECT_EQ(RunCli({dir_.native() + "/empty"}), kExitStopped);
+  EXPECT_EQ(RunCli({dir_.Native("empty")}), kExitStopped);
   EXPECT_EQ(out_.str(), "No files added.\n");
 
-  EXPECT_EQ(RunCli({"-q", "-o", dir_.native() + "/missing", In("a.json")}), kExitStopped);
+  EXPECT_EQ(RunCli({"-q", "-o", dir_.Native("missing"), In("a.json")}), kExitStopped);
   EXPECT_EQ(out_.str(), "Folder does not exist. Please select another folder.\n");
   EXPECT_FALSE(dir_.Exists("in/a.xml"));
 }
@@ -179,10 +180,10 @@ TEST_F(CliConvertTest, UnwritableOutputFolderGivesOneLinePerFileAndExitsOne) {
   const Text out_folder = dir_.MakeFolder("out");
   fs_.FailUnder(FsOperation::kCreateOutput, out_folder,
                 RuntimeError{kPermissionDenied, u"Permission denied"});
-  const Args args = {"-o", dir_.native() + "/out", In("a.json"), In("b.json")};
+  const Args args = {"-o", dir_.Native("out"), In("a.json"), In("b.json")};
   EXPECT_EQ(RunCli(args), kExitFailures);
   EXPECT_EQ(out_.str(), "Done.\n");
-  const std::string cannot_write = ": cannot write " + dir_.native() + "/out/";
+  const std::string cannot_write = ": cannot write " + dir_.Native("out/");
   EXPECT_EQ(err_.str(), In("a.json") + cannot_write + "a.xml: Permission denied\n" + In("b.json") +
                             cannot_write + "b.xml: Permission denied\n" +
                             "korvalen-cli: 0 converted, 0 repaired, 2 failed, 0 refused\n");
@@ -220,7 +221,7 @@ TEST_F(CliConvertTest, SameNameTwiceKeepsTheFirstResultAndRefusesTheLater) {
   dir_.WriteFile("in/one/x.json", "{\"from\":1}");
   dir_.WriteFile("in/two/x.json", "{\"from\":2}");
   dir_.MakeFolder("out");
-  EXPECT_EQ(RunCli({"-q", "-o", dir_.native() + "/out", In("one/x.json"), In("two/x.json")}),
+  EXPECT_EQ(RunCli({"-q", "-o", dir_.Native("out"), In("one/x.json"), In("two/x.json")}),
             kExitFailures);
   EXPECT_EQ(dir_.Names("out"), std::vector<std::string>{"x.xml"});
   EXPECT_EQ(dir_.ReadFile("out/x.xml"), Xml({"\t<from>1</from>"}));
@@ -230,7 +231,7 @@ TEST_F(CliConvertTest, DryRunListsTheFilesInOrderAndWritesNothing) {
   dir_.WriteFile("in/B.json", "{}");
   dir_.WriteFile("in/a.json", "{}");
   dir_.WriteFile("in/sub/c.json", "{}");
-  EXPECT_EQ(RunCli({"-n", In("sub/c.json"), dir_.native() + "/in"}), kExitOk);
+  EXPECT_EQ(RunCli({"-n", In("sub/c.json"), dir_.Native("in")}), kExitOk);
   EXPECT_EQ(out_.str(), In("sub/c.json") + "\n" + In("a.json") + "\n" + In("B.json") + "\n" +
                             In("sub/c.json") + "\n");
   EXPECT_EQ(err_.str(), "");
@@ -241,7 +242,7 @@ TEST_F(CliConvertTest, FoldersTheScanSkipsAreNamedOneLineEach) {
   dir_.WriteFile("in/a.json", "{}");
   dir_.WriteFile("in/\xce\xa9/lost.json", "{}");
   dir_.WriteFile("in/what?/lost.json", "{}");
-  EXPECT_EQ(RunCli({"-n", dir_.native() + "/in"}), kExitOk);
+  EXPECT_EQ(RunCli({"-n", dir_.Native("in")}), kExitOk);
   EXPECT_EQ(out_.str(), In("a.json") + "\n");
   const std::string why =
       ": the name holds a control character, \"?\" or a character outside Windows-1252, so it "
@@ -278,12 +279,12 @@ TEST_F(CliConvertTest, TerminalProgressChangesAtMostTenTimesASecond) {
   terminal_ = true;
   // A clock that never moves: the line first drawn is the only one computed.
   clock_.SetStep(0);
-  EXPECT_EQ(RunCli({dir_.native() + "/in"}), kExitOk);
+  EXPECT_EQ(RunCli({dir_.Native("in")}), kExitOk);
   EXPECT_NE(err_.str().find("0 of 5 files"), std::string::npos);
   EXPECT_EQ(err_.str().find("1 of 5 files"), std::string::npos);
   // Just past a tenth of a second per reading, every change shows.
   clock_.SetStep(0.11);
-  EXPECT_EQ(RunCli({dir_.native() + "/in"}), kExitOk);
+  EXPECT_EQ(RunCli({dir_.Native("in")}), kExitOk);
   EXPECT_NE(err_.str().find("5 of 5 files"), std::string::npos);
 }
 

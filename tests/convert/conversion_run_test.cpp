@@ -13,6 +13,7 @@
 #include "convert/xml_emit.h"
 #include "platform/error_trap.h"
 #include "platform/folding_reporter.h"
+#include "support/conversion_run_fixture.h"
 #include "support/fake_clock.h"
 #include "support/fake_conversion_view.h"
 #include "support/fault_file_system.h"
@@ -34,25 +35,7 @@ Text Report(int number, const Text& description, int label) {
   return FormatErrorReport(RuntimeError{number, description}, kConversionLocation, label);
 }
 
-class ConversionRunTest : public ::testing::Test {
- protected:
-  ConversionRunTest() {
-    view_.text1 = dir_.MakeFolder("out");
-    view_.option1 = true;
-  }
-
-  Text Input(const std::string& relative, const std::string& bytes) {
-    const Text path = dir_.WriteFile("in/" + relative, bytes);
-    view_.entries.push_back(path);
-    return path;
-  }
-
-  TempDir dir_;
-  FakeConversionView view_;
-  FakeClock clock_{1000.0, 0.25};
-  FaultFileSystem fs_;
-  Converter converter_{view_, fs_, clock_, 0.0};
-};
+using ConversionRunTest = ConversionRunFixture;
 
 TEST_F(ConversionRunTest, EmptyListShowsOnlyNoFilesAdded) {
   converter_.StartConverting();
@@ -209,7 +192,7 @@ TEST_F(ConversionRunTest, ClosingTheWindowMidFileLeavesNoHalfWrittenOutput) {
 
 TEST_F(ConversionRunTest, OutputThatCannotBeCreatedStopsItsFileWithOneReport) {
   Input("a.json", "{\"k\":\"v\"}");
-  const Text output = view_.text1 + u"/a.xml";
+  const Text output = Output("a.xml");
   const RuntimeError denied{kPermissionDenied, u"Permission denied: " + output};
   fs_.Fail(FsOperation::kCreateOutput, output, denied);
   converter_.StartConverting();

@@ -7,10 +7,7 @@
 
 #include "convert/conversion_run.h"
 #include "platform/error_trap.h"
-#include "support/fake_clock.h"
-#include "support/fake_conversion_view.h"
-#include "support/fault_file_system.h"
-#include "support/temp_dir.h"
+#include "support/conversion_run_fixture.h"
 #include "support/xml_judge.h"
 
 namespace korvalen {
@@ -18,24 +15,9 @@ namespace {
 
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
-class StandardRunTest : public ::testing::Test {
+class StandardRunTest : public ConversionRunFixture {
  protected:
-  StandardRunTest() {
-    view_.text1 = dir_.MakeFolder("out");
-    view_.format = XmlFormat::kElements;
-  }
-
-  Text Input(const std::string& relative, const std::string& bytes) {
-    const Text path = dir_.WriteFile("in/" + relative, bytes);
-    view_.entries.push_back(path);
-    return path;
-  }
-
-  TempDir dir_;
-  FakeConversionView view_;
-  FakeClock clock_{1000.0, 0.25};
-  FaultFileSystem fs_;
-  Converter converter_{view_, fs_, clock_, 0.0};
+  StandardRunTest() { view_.format = XmlFormat::kElements; }
 };
 
 TEST_F(StandardRunTest, InvalidInputIsReportedAndKeepsThePreviousOutput) {
