@@ -27,6 +27,8 @@ enum class Surface {
 // The system colour of button faces (system colour 15), as the window's colour values name it.
 inline constexpr std::uint32_t kButtonFaceColour = 0x8000000F;
 
+inline constexpr TextView kInvalidPictureDescription = u"Invalid picture";
+
 // The window as designed, before start-up restores anything: Text1 empty, Text2 "XML",
 // Text3 "row", Check1 checked (1), Option1 selected, Option2 not, Frame3 enabled, caption and
 // application title "Korvalen", window pointer default.
@@ -76,7 +78,8 @@ class FormView : public ConversionView, public ListView {
   // Our skin: a Qt style sheet applied to the whole window.
   virtual void ApplyStyleSheet(const Text& style_sheet) = 0;
   // Loads a cursor file as the picture of the custom window pointer (WindowPointer::kCustom).
-  // Throws RuntimeError when the file cannot be read as a cursor.
+  // Throws RuntimeError (kInvalidArgument, kInvalidPictureDescription) when the file cannot be
+  // read as a cursor.
   virtual void LoadCustomPointer(const Text& path) = 0;
 
   // The list's single column: header text and width in twips (1/1440 inch).

@@ -26,7 +26,6 @@ inline constexpr TextView kProductName = u"Korvalen";
 inline constexpr TextView kMakerSiteAddress = u"https://korvalen.example/";
 inline constexpr TextView kListColumnHeader = u"JSON File(s)";
 inline constexpr int kListColumnTwips = 7000;
-inline constexpr TextView kBrowseOutputFolderPrompt = u"Please select folder:";
 inline constexpr TextView kOpenSamplesQuestion =
     u"Would you like this software to open the folder where these sample files are stored "
     u"(so that you can view them before working with them)?";

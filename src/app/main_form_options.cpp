@@ -47,8 +47,7 @@ void MainForm::BrowseOutputFolder() {
   trap.Step(100, [&] { last_output_folder_ = ReadSetting(settings_, kLastFolderDotSetting); });
   Text chosen;
   trap.Step(102, [&] {
-    chosen =
-        services_.folder_browser.ChooseFolder(Text(kBrowseOutputFolderPrompt), last_output_folder_);
+    chosen = services_.folder_browser.ChooseFolder(Text(kSelectFolderPrompt), last_output_folder_);
   });
   if (trap.Test(104, [&] { return chosen.empty(); })) return;
   trap.Step(106, [&] { last_output_folder_ = chosen; });

@@ -323,7 +323,7 @@ void MainWindow::ApplyStyleSheet(const Text& style_sheet) { setStyleSheet(ToQStr
 
 void MainWindow::LoadCustomPointer(const Text& path) {
   std::optional<QCursor> pointer = LoadPointerFile(path);
-  if (!pointer) Raise(kInvalidArgument, u"Invalid picture");
+  if (!pointer) Raise(kInvalidArgument, Text(kInvalidPictureDescription));
   custom_pointer_ = std::move(pointer);
   if (pointer_ == WindowPointer::kCustom) setCursor(*custom_pointer_);
 }

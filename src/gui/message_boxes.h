@@ -1,13 +1,12 @@
 // The window's modal message boxes, behind an interface so tests answer them in advance.
 #pragma once
 
+#include "platform/error_trap.h"
 #include "platform/text.h"
 
 class QWidget;
 
 namespace korvalen {
-
-inline constexpr TextView kErrorReportTitle = u"Application Error";
 
 class MessageBoxes {
  public:

@@ -10,6 +10,8 @@
 namespace korvalen {
 
 inline constexpr TextView kSupportAddress = u"support@korvalen.example";
+// The caption of the window's error report box.
+inline constexpr TextView kErrorReportTitle = u"Application Error";
 
 // Shows a finished report: a warning box titled "Application Error" in the window, a line
 // on standard error in the console.

@@ -282,7 +282,7 @@ void MainWindow::ApplyStyleSheet(const Text& /*style_sheet*/) {}
 
 void MainWindow::LoadCustomPointer(const Text& path) {
   HCURSOR pointer = LoadPointerPicture(path);
-  if (pointer == nullptr) Raise(kInvalidArgument, u"Invalid picture");
+  if (pointer == nullptr) Raise(kInvalidArgument, Text(kInvalidPictureDescription));
   if (custom_pointer_ != nullptr) DestroyIcon(custom_pointer_);
   custom_pointer_ = pointer;
   RefreshPointer();

@@ -131,6 +131,12 @@ class MainWindow final : public FormView {
   void FormMouseMove(int x, int y);
 
   void CreateControls();
+  // The parts of CreateControls: the controls in tab order, the mouse moves MainForm follows,
+  // the list's tooltip, and the window's designed size.
+  void AddControls();
+  void FollowMouseMoves();
+  void AddListToolTip();
+  void FitDesignedSize();
   HWND AddControl(const wchar_t* window_class, TextView caption, DWORD style, int id);
   void Layout();
   void ApplyFonts();

@@ -38,7 +38,16 @@ void MainWindow::CreateControls() {
   hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, WideOf(kDesignedCaption).c_str(),
                           WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, kDesignWidth,
                           kDesignHeight, nullptr, nullptr, instance_, this);
+  AddControls();
+  FollowMouseMoves();
+  AddListToolTip();
+  dpi_ = WindowDpi(hwnd_);
+  ApplyFonts();
+  FitDesignedSize();
+  Layout();
+}
 
+void MainWindow::AddControls() {
   // Frames first: a group box lets the mouse through to the controls it surrounds.
   AddControl(WC_BUTTONW, kSaveOptionCaption, BS_GROUPBOX, kFrame1);
   AddControl(WC_BUTTONW, kXmlOutputOptionsCaption, BS_GROUPBOX, kFrame2);
@@ -74,7 +83,9 @@ void MainWindow::CreateControls() {
   AddControl(PROGRESS_CLASSW, u"", PBS_SMOOTH, kProgressBar1);
   SendMessageW(Control(kProgressBar1), PBM_SETRANGE32, 0, 100);
   progress_caption_ = Text(kProgressRestingCaption);
+}
 
+void MainWindow::FollowMouseMoves() {
   // Every control whose mouse moves MainForm follows; frames are found by position instead.
   mouse_move_handlers_ = {
       {Control(kPushButton1), &MainForm::PushButton1_MouseMove},
@@ -95,7 +106,9 @@ void MainWindow::CreateControls() {
   SetWindowSubclass(list_.hwnd(), ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
   SetWindowSubclass(Control(kProgressBar1), ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
   DragAcceptFiles(list_.hwnd(), TRUE);
+}
 
+void MainWindow::AddListToolTip() {
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
                              nullptr, instance_, nullptr);
@@ -107,10 +120,10 @@ void MainWindow::CreateControls() {
   tool.uId = reinterpret_cast<UINT_PTR>(list_.hwnd());
   tool.lpszText = tip.data();
   SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
 
-  dpi_ = WindowDpi(hwnd_);
-  ApplyFonts();
-  // The designed size, within the monitor's work area.
+// The designed size, within the monitor's work area.
+void MainWindow::FitDesignedSize() {
   RECT frame{0, 0, Scaled(kDesignWidth, dpi_), Scaled(kDesignHeight, dpi_)};
   AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CONTROLPARENT);
   MONITORINFO monitor{};
@@ -120,7 +133,6 @@ void MainWindow::CreateControls() {
   const LONG height =
       std::min(frame.bottom - frame.top, monitor.rcWork.bottom - monitor.rcWork.top);
   SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  Layout();
 }
 
 void MainWindow::ApplyFonts() {

@@ -1,12 +1,11 @@
 // The window's modal message boxes: MessageBoxW, owned by the window.
 #pragma once
 
+#include "platform/error_trap.h"
 #include "platform/text.h"
 #include "win32/windows_api.h"
 
 namespace korvalen::win32 {
-
-inline constexpr TextView kErrorReportTitle = u"Application Error";
 
 class MessageBoxes {
  public:
