@@ -191,10 +191,11 @@ class Converter {
     Text input_path;
   };
 
-  // What the run learns of an output folder once: its identity and the names it held.
+  // What the run learns of an output folder once: its identity and the entries it held.
   struct OutputFolder {
     std::optional<FileIdentity> identity;
-    std::optional<std::set<Text>> names;  // ASCII case folded; nullopt when not listed
+    // By ASCII case-folded name; nullopt when not listed. Names that fold alike keep no identity.
+    std::optional<std::map<Text, ListedEntry>> entries;
   };
 
   // Looks up every listed input once, before any output is written.
@@ -202,6 +203,10 @@ class Converter {
   // What the run's start found at the entry's path, or a lookup now for a path taken since.
   std::optional<FileStatus> StartStatusOf(int position, const Text& input_path);
   OutputFolder& OutputFolderOf(const Text& folder);
+  // What is at `output_path` (named `name` in `place`), from the folder's listing where it tells
+  // enough, else looked up.
+  std::optional<FileStatus> OutputStatus(const OutputFolder& place, const Text& name,
+                                         const Text& output_path);
   void ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag, const Text& array_tag);
   // The entry's steps before its conversion; returns its path.
   Text TakeEntry(ErrorTrap& trap, int position);
