@@ -199,7 +199,12 @@ void Converter::BeginRunFacts(int count) {
   for (int position = 1; position <= count; ++position) {
     try {
       Text path = view_.EntryText(position);
-      const std::optional<FileStatus> status = fs_.Status(path);
+      const std::optional<FileIdentity> listed = view_.EntryIdentity(position);
+      // A scanned file is opened later on what its listing told; its stamp is taken then.
+      const std::optional<FileStatus> status =
+          listed ? std::optional<FileStatus>(
+                       FileStatus{*listed, FileStamp{-1, -1}, kAttrArchive, false})
+                 : fs_.Status(path);
       if (status) inputs_.push_back(status->identity);
       start_statuses_.emplace_back(std::move(path), status);
     } catch (const RuntimeError&) {

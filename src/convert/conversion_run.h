@@ -48,6 +48,12 @@ class ConversionView : public WindowServices {
   // The file list, positions from 1.
   virtual int EntryCount() = 0;
   virtual Text EntryText(int position) = 0;
+  // The entry's file as the list learned it when the entry was added (a folder's listing), while
+  // that is still current; the run then looks the input up only when it opens it.
+  virtual std::optional<FileIdentity> EntryIdentity(int position) {
+    (void)position;
+    return std::nullopt;
+  }
 
   virtual Text Text1Text() = 0;        // the output folder
   virtual bool Option1Selected() = 0;  // "Save results to this folder:"

@@ -389,7 +389,7 @@ void AddFilesOfFolders(FileList& list, FileSystem& file_system, const FolderList
       path.append(1, kNativeSeparator).append(entry.name);
       if (IsExistingListedFile(file_system, path, entry) &&
           !HasAttributesExactly(file_system, path, entry, kHiddenArchive)) {
-        list.AddEntry(CollapseBackslashes(path));
+        list.AddEntry(CollapseBackslashes(path), entry.identity);
       }
     }
   }

@@ -68,6 +68,9 @@ struct FileStatus {
   FileStamp stamp;
   // kAttrDirectory, kAttrArchive (a regular file) or kAttrSystem, with kAttrReadOnly.
   int attributes;
+  // False for what a folder's listing told (a regular file and its identity): the stamp is then
+  // taken when the file is opened, and the read-only bit is not known.
+  bool stamp_known = true;
 };
 
 class InputFile {
@@ -119,7 +122,8 @@ class FileSystem {
 
   virtual std::unique_ptr<InputFile> OpenInput(const Text& path) = 0;
   // OpenInput of a regular file that Status found at `path`: its stamp at opening is the one
-  // found, and a file that is no longer that one shows a stamp that matches no other at its end.
+  // found (or, when not known, the opened file's), and a file that is no longer that one shows a
+  // stamp that matches no other at its end.
   virtual std::unique_ptr<InputFile> OpenInputAfterStatus(const Text& path,
                                                           const FileStatus& status) {
     (void)status;

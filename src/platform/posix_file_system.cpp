@@ -605,24 +605,38 @@ class PosixFileSystemImpl final : public FileSystem {
   }
 
   std::unique_ptr<InputFile> OpenInput(const Text& path) override {
+    struct stat info {};
+    const int fd = OpenRegularFile(path, info);
+    return std::make_unique<PosixInputFile>(fd, path, info);
+  }
+
+  // The descriptor of the regular file at `path`, and what fstat found of it.
+  static int OpenRegularFile(const Text& path, struct stat& info) {
     const std::string native = NativeOf(path);
     // Non-blocking, so a FIFO without a writer or a device cannot hang the open; the flag
     // means nothing to the regular files that are read.
     const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) RaiseLookupFailure(errno, path, native);
-    struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
       const bool folder = S_ISDIR(info.st_mode);
       close(fd);
       Raise(kFileNotFound, Described(kFileNotFound, path) +
                                (folder ? u" (it is a folder)" : u" (it is not a regular file)"));
     }
-    return std::make_unique<PosixInputFile>(fd, path, info);
+    return fd;
   }
 
   std::unique_ptr<InputFile> OpenInputAfterStatus(const Text& path,
                                                   const FileStatus& status) override {
     if ((status.attributes & kAttrArchive) == 0) return OpenInput(path);
+    if (!status.stamp_known) {
+      // Known from a listing: the opened file's own stamp counts, and a file that is no longer
+      // the listed one looks changed at its end.
+      struct stat info {};
+      const int fd = OpenRegularFile(path, info);
+      return std::make_unique<PosixInputFile>(
+          fd, path, FileStatus{status.identity, StampOf(info), kAttrArchive});
+    }
     const std::string native = NativeOf(path);
     const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) RaiseLookupFailure(errno, path, native);
