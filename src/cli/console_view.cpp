@@ -149,7 +149,11 @@ void ConsoleView::EndBar() {
 void ConsoleView::PrintLine(const std::string& line) {
   const bool redraw = bar_shown_;
   EndBar();
-  err_ << line << '\n';
+  // One piece, so an unbuffered standard error takes the line in one write.
+  std::string whole;
+  whole.reserve(line.size() + 1);
+  whole.append(line).push_back('\n');
+  err_ << whole;
   if (redraw) DrawBar();
   err_.flush();
 }

@@ -37,6 +37,10 @@ class ConsoleView final : public ConversionView {
 
   int EntryCount() override { return list_.EntryCount(); }
   Text EntryText(int position) override { return list_.EntryText(position); }
+  // The list was filled just before the run, so what its scans learned is still current.
+  std::optional<FileIdentity> EntryIdentity(int position) override {
+    return list_.EntryIdentity(position);
+  }
   Text Text1Text() override { return output_dir_; }
   bool Option1Selected() override { return save_to_folder_; }
   bool Option2Selected() override { return !save_to_folder_; }

@@ -199,7 +199,12 @@ void Converter::BeginRunFacts(int count) {
   for (int position = 1; position <= count; ++position) {
     try {
       Text path = view_.EntryText(position);
-      const std::optional<FileStatus> status = fs_.Status(path);
+      const std::optional<FileIdentity> listed = view_.EntryIdentity(position);
+      // A scanned file is opened later on what its listing told; its stamp is taken then.
+      const std::optional<FileStatus> status =
+          listed ? std::optional<FileStatus>(
+                       FileStatus{*listed, FileStamp{-1, -1}, kAttrArchive, false})
+                 : fs_.Status(path);
       if (status) inputs_.push_back(status->identity);
       start_statuses_.emplace_back(std::move(path), status);
     } catch (const RuntimeError&) {
@@ -235,17 +240,39 @@ Converter::OutputFolder& Converter::OutputFolderOf(const Text& folder) {
   if (first) {
     found->second.identity = fs_.Identity(folder);
     if (found->second.identity) {
-      // The names there now: an output whose name is not among them needs no lookup.
+      // The entries there now: an output whose name is not among them needs no lookup.
       try {
-        std::set<Text> names;
-        for (const Text& name : fs_.ListNames(folder)) names.insert(FoldedName(name));
-        found->second.names = std::move(names);
+        std::map<Text, ListedEntry> entries;
+        for (ListedEntry& entry : fs_.ListEntries(folder)) {
+          auto [place, added] = entries.try_emplace(FoldedName(entry.name), std::move(entry));
+          if (!added) place->second.identity.reset();
+        }
+        found->second.entries = std::move(entries);
       } catch (const RuntimeError&) {
         // Each output is looked up then.
       }
     }
   }
   return found->second;
+}
+
+std::optional<FileStatus> Converter::OutputStatus(const OutputFolder& place, const Text& name,
+                                                  const Text& output_path) {
+  // A name that an input of the run has claimed since may have been written since.
+  if (!place.identity || !place.entries ||
+      claimed_.contains({place.identity->device, place.identity->inode, name})) {
+    return fs_.Status(output_path);
+  }
+  const auto found = place.entries->find(FoldedName(name));
+  if (found == place.entries->end()) return std::nullopt;  // no file yet
+  const ListedEntry& entry = found->second;
+  constexpr int kKind = kAttrArchive | kAttrDirectory | kAttrSystem | kAttrAlias;
+  if (entry.name != name || !entry.identity || (entry.unknown & kKind) != 0 ||
+      (entry.attributes & kKind) != kAttrArchive) {
+    return fs_.Status(output_path);
+  }
+  // A regular file, as listed. Its protection and mode are looked up once, when it is replaced.
+  return FileStatus{*entry.identity, FileStamp{-1, -1}, kAttrArchive};
 }
 
 std::optional<Text> Converter::RefusalFor(const Text& input_path,
@@ -257,12 +284,8 @@ std::optional<Text> Converter::RefusalFor(const Text& input_path,
   const OutputFolder& place = OutputFolderOf(folder);
   const Text name = FileNameOf(output_path);
   // Converting data.xml beside itself, or over another input of the list, would destroy a
-  // source (through any link to it) before it is read. A name the folder did not hold when the
-  // run first looked, and that no input of the run has claimed since, is no file yet.
-  const bool known_absent =
-      place.identity && place.names && !place.names->contains(FoldedName(name)) &&
-      !claimed_.contains({place.identity->device, place.identity->inode, name});
-  output_status = known_absent ? std::nullopt : fs_.Status(output_path);
+  // source (through any link to it) before it is read.
+  output_status = OutputStatus(place, name, output_path);
   const std::optional<FileIdentity> input =
       input_status ? std::optional<FileIdentity>(input_status->identity) : std::nullopt;
   if (output_status) {

@@ -48,6 +48,12 @@ class ConversionView : public WindowServices {
   // The file list, positions from 1.
   virtual int EntryCount() = 0;
   virtual Text EntryText(int position) = 0;
+  // The entry's file as the list learned it when the entry was added (a folder's listing), while
+  // that is still current; the run then looks the input up only when it opens it.
+  virtual std::optional<FileIdentity> EntryIdentity(int position) {
+    (void)position;
+    return std::nullopt;
+  }
 
   virtual Text Text1Text() = 0;        // the output folder
   virtual bool Option1Selected() = 0;  // "Save results to this folder:"
@@ -191,10 +197,11 @@ class Converter {
     Text input_path;
   };
 
-  // What the run learns of an output folder once: its identity and the names it held.
+  // What the run learns of an output folder once: its identity and the entries it held.
   struct OutputFolder {
     std::optional<FileIdentity> identity;
-    std::optional<std::set<Text>> names;  // ASCII case folded; nullopt when not listed
+    // By ASCII case-folded name; nullopt when not listed. Names that fold alike keep no identity.
+    std::optional<std::map<Text, ListedEntry>> entries;
   };
 
   // Looks up every listed input once, before any output is written.
@@ -202,6 +209,10 @@ class Converter {
   // What the run's start found at the entry's path, or a lookup now for a path taken since.
   std::optional<FileStatus> StartStatusOf(int position, const Text& input_path);
   OutputFolder& OutputFolderOf(const Text& folder);
+  // What is at `output_path` (named `name` in `place`), from the folder's listing where it tells
+  // enough, else looked up.
+  std::optional<FileStatus> OutputStatus(const OutputFolder& place, const Text& name,
+                                         const Text& output_path);
   void ConvertEntry(ErrorTrap& trap, int position, const Text& root_tag, const Text& array_tag);
   // The entry's steps before its conversion; returns its path.
   Text TakeEntry(ErrorTrap& trap, int position);

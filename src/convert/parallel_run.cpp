@@ -202,17 +202,35 @@ class ParallelRun {
       }
     }
     if (workers_.empty()) Work();
-    for (int position = 1; position <= count_; ++position) {
-      Finished done = WaitFor(position);
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (replayed_ < count_) {
+      Finished& next = finished_[static_cast<std::size_t>(replayed_)];
+      if (!next.ready) {
+        if (ready_.wait_for(lock, kReplayInterval) == std::cv_status::timeout) {
+          lock.unlock();
+          view_.ProcessPendingEvents();
+          lock.lock();
+        }
+        continue;
+      }
+      Finished done = std::move(next);
+      ++replayed_;
+      lock.unlock();
       Replay(done.events, view_);
       if (done.error) {
         stop_ = true;
         std::rethrow_exception(done.error);
       }
+      lock.lock();
     }
   }
 
  private:
+  // Waking the calling thread for every small file would cost the workers' cores a switch per
+  // file: it is woken once a batch is ready in order, and looks by itself now and then.
+  static constexpr int kReplayBatch = 32;
+  static constexpr std::chrono::milliseconds kReplayInterval{50};
+
   void Work() {
     while (!stop_) {
       const int position = next_.fetch_add(1);
@@ -226,28 +244,20 @@ class ParallelRun {
       } catch (...) {
         error = std::current_exception();
       }
+      bool wake = false;
       {
         const std::lock_guard<std::mutex> lock(mutex_);
         Finished& done = finished_[static_cast<std::size_t>(position - 1)];
         done.events = recording.TakeEvents();
         done.error = error;
         done.ready = true;
+        ++finished_count_;
+        wake = replayed_ < count_ && finished_[static_cast<std::size_t>(replayed_)].ready &&
+               (finished_count_ - replayed_ >= kReplayBatch || finished_count_ == count_ ||
+                error != nullptr);
       }
-      ready_.notify_all();
+      if (wake) ready_.notify_all();
     }
-  }
-
-  Finished WaitFor(int position) {
-    Finished& done = finished_[static_cast<std::size_t>(position - 1)];
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!done.ready) {
-      if (ready_.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout) {
-        lock.unlock();
-        view_.ProcessPendingEvents();
-        lock.lock();
-      }
-    }
-    return std::move(done);
   }
 
   Converter& run_;
@@ -262,6 +272,8 @@ class ParallelRun {
   std::mutex mutex_;
   std::condition_variable ready_;
   std::vector<Finished> finished_;  // by position - 1, guarded by mutex_
+  int finished_count_ = 0;          // guarded by mutex_
+  int replayed_ = 0;                // entries replayed so far; guarded by mutex_
   std::atomic<int> next_{1};
   std::atomic<bool> stop_{false};
   std::vector<std::thread> workers_;

@@ -14,10 +14,10 @@ inline constexpr int kMostJobs = 64;
 //
 // The outputs and refusals are those of a run in list order: refusals and collisions are decided
 // in list order before any output is written. Each entry's caption, reports, notes and
-// FileFinished reach `view` on the calling thread, in list order, as soon as the entries before
-// it are done; the view is asked its values once, before the workers start, and is left alone by
-// them. While it waits the calling thread calls the view's ProcessPendingEvents about ten times a
-// second.
+// FileFinished reach `view` on the calling thread, in list order, once the entries before it are
+// done: in batches of small files, or within 50 ms. The view is asked its values once, before the
+// workers start, and is left alone by them. While it waits the calling thread calls the view's
+// ProcessPendingEvents about twenty times a second.
 //
 // What runs on the workers, and must be safe to run on several threads at once: the file system
 // (the native ones are), the per-file conversion (it keeps no state beyond the file; the lenient

@@ -39,8 +39,10 @@ Text BrowseForFolder(FolderBrowser& browser, FileSystem& file_system, const Text
 void AddJsonFilesOfTree(FileList& list, const Text& folder, FileSystem& file_system,
                         WindowServices& window, ErrorTrap& trap, SkippedFolders& skipped) {
   FolderList folders{folder};
-  trap.Step(108, [&] { GetSubDirectories2016(folders, true, file_system, window, &skipped); });
-  trap.Step(110, [&] { AddFilesOfFolders(list, file_system, folders, u"*.json"); });
+  FolderListings listings;
+  trap.Step(
+      108, [&] { GetSubDirectories2016(folders, true, file_system, window, &skipped, &listings); });
+  trap.Step(110, [&] { AddFilesOfFolders(list, file_system, folders, u"*.json", &listings); });
 }
 
 void AddFolderTree(FileList& list, FolderBrowser& browser, SettingsStore& settings,

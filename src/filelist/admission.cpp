@@ -34,6 +34,23 @@ bool IsExistingFile(FileSystem& file_system, const Text& path) {
   }
 }
 
+bool IsExistingListedFile(FileSystem& file_system, const Text& path, const ListedEntry& entry) {
+  // Only the plain case is taken on the listing's word; anything else is asked as before.
+  constexpr int kNotAFile = kAttrDirectory | kAttrSystem | kAttrAlias;
+  if ((entry.attributes & kAttrArchive) != 0 &&
+      ((entry.attributes | entry.unknown) & kNotAFile) == 0) {
+    return true;
+  }
+  return IsExistingFile(file_system, path);
+}
+
+bool HasAttributesExactly(FileSystem& file_system, const Text& path, const ListedEntry& entry,
+                          int value) {
+  if (((entry.attributes ^ value) & ~entry.unknown) != 0) return false;
+  if (entry.unknown == 0) return true;
+  return file_system.Attributes(path) == value;
+}
+
 bool IsTemporaryFileName(TextView name) { return !name.empty() && name.front() == u'~'; }
 
 }  // namespace korvalen

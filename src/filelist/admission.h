@@ -19,6 +19,15 @@ bool HasBadCharacters(TextView name);
 // True for an existing file that can be opened; a folder, a pipe or a missing path is false.
 bool IsExistingFile(FileSystem& file_system, const Text& path);
 
+// IsExistingFile of an entry that a listing gave: looked up only when the listing leaves its
+// kind open (a link, or a file system that does not tell).
+bool IsExistingListedFile(FileSystem& file_system, const Text& path, const ListedEntry& entry);
+
+// True when the entry's attributes are exactly `value`; looked up only when the bits its listing
+// could not tell decide it. Failures of the lookup pass to the caller.
+bool HasAttributesExactly(FileSystem& file_system, const Text& path, const ListedEntry& entry,
+                          int value);
+
 // Names beginning with "~" are temporary files that scans pass over.
 bool IsTemporaryFileName(TextView name);
 

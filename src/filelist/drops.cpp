@@ -17,8 +17,9 @@ void AddDroppedPaths(FileList& list, FileSystem& file_system, WindowServices& wi
     try {
       if (file_system.Attributes(path) & kAttrDirectory) {
         FolderList folders{path + kNativeSeparator};
-        GetSubDirectories2016(folders, true, file_system, window, &skipped);
-        AddFilesOfFolders(list, file_system, folders, u"*.*");
+        FolderListings listings;
+        GetSubDirectories2016(folders, true, file_system, window, &skipped, &listings);
+        AddFilesOfFolders(list, file_system, folders, u"*.*", &listings);
       } else {
         list.AddEntry(path);
       }

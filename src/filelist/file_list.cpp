@@ -19,16 +19,21 @@ std::size_t FileList::IndexOf(int position) const {
   return static_cast<std::size_t>(position - 1);
 }
 
-void FileList::AddEntry(Text path) {
-  entries_.push_back(Entry{std::move(path), next_serial_++});
+void FileList::AddEntry(Text path, std::optional<FileIdentity> identity) {
+  entries_.push_back(Entry{std::move(path), next_serial_++, identity});
   const int position = EntryCount();
   Notify([&](FileListObserver& o) { o.EntryAdded(position); });
 }
 
 const Text& FileList::EntryText(int position) const { return entries_[IndexOf(position)].path; }
 
+const std::optional<FileIdentity>& FileList::EntryIdentity(int position) const {
+  return entries_[IndexOf(position)].identity;
+}
+
 void FileList::SetEntryText(int position, Text text) {
   entries_[IndexOf(position)].path = std::move(text);
+  entries_[IndexOf(position)].identity.reset();
   Notify([&](FileListObserver& o) { o.EntryChanged(position); });
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/text.h"
 
 namespace korvalen {
@@ -29,11 +30,14 @@ struct EntryRef {
 
 class FileList {
  public:
-  // Appends at the end; duplicates are kept, nothing is sorted, there is no limit.
-  void AddEntry(Text path);
+  // Appends at the end; duplicates are kept, nothing is sorted, there is no limit. `identity` is
+  // the file's as the adding found it (a folder's listing), if it learned it.
+  void AddEntry(Text path, std::optional<FileIdentity> identity = std::nullopt);
   int EntryCount() const { return static_cast<int>(entries_.size()); }
   // Positions outside 1..EntryCount raise run-time error 9 (subscript out of range).
   const Text& EntryText(int position) const;
+  // The identity the adding found; nothing once the entry's text has been changed.
+  const std::optional<FileIdentity>& EntryIdentity(int position) const;
   void SetEntryText(int position, Text text);
   // Later entries move up one place; removing the selected entry leaves none selected.
   void RemoveEntry(int position);
@@ -52,6 +56,7 @@ class FileList {
   struct Entry {
     Text path;
     std::uint64_t serial;
+    std::optional<FileIdentity> identity;
   };
 
   std::size_t IndexOf(int position) const;  // raises 9 when out of range

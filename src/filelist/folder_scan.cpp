@@ -23,7 +23,8 @@ char16_t FoldCase(char16_t c) {
   return c;
 }
 
-bool NameBefore(const DirectoryEntry& a, const DirectoryEntry& b) {
+template <class Entry>
+bool NameBefore(const Entry& a, const Entry& b) {
   const auto folded_less = [](char16_t x, char16_t y) { return FoldCase(x) < FoldCase(y); };
   if (std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
                                    folded_less)) {
@@ -36,9 +37,9 @@ bool NameBefore(const DirectoryEntry& a, const DirectoryEntry& b) {
   return a.name < b.name;
 }
 
-std::vector<DirectoryEntry> SortedListing(FileSystem& file_system, const Text& folder) {
-  std::vector<DirectoryEntry> entries = file_system.List(folder);
-  std::sort(entries.begin(), entries.end(), NameBefore);
+std::vector<ListedEntry> SortedListing(FileSystem& file_system, const Text& folder) {
+  std::vector<ListedEntry> entries = file_system.ListEntries(folder);
+  std::sort(entries.begin(), entries.end(), NameBefore<ListedEntry>);
   return entries;
 }
 
@@ -70,12 +71,13 @@ std::optional<SkipReason> RefusedName(const Text& name) {
 class TreeCollector {
  public:
   TreeCollector(FileSystem& file_system, WindowServices& window, bool recurse,
-                SkippedFolders* skipped)
+                SkippedFolders* skipped, FolderListings* listings)
       : file_system_(file_system),
         window_(window),
         trap_(window, Text(kCollectorLocation)),
         recurse_(recurse),
-        skipped_(skipped) {}
+        skipped_(skipped),
+        listings_(listings) {}
 
   void Remember(const FolderList& folders) {
     starts_ = folders;
@@ -135,7 +137,8 @@ class TreeCollector {
 
  private:
   void ListSubfolders(const Text& folder, FolderList& next) {
-    for (const DirectoryEntry& entry : SortedListing(file_system_, folder)) {
+    std::vector<ListedEntry> entries = SortedListing(file_system_, folder);
+    for (const ListedEntry& entry : entries) {
       if (!IsFolderEntry(folder, entry)) continue;
       window_.ProcessPendingEvents();
       const Text& name = entry.name;
@@ -149,6 +152,7 @@ class TreeCollector {
                                                          : FirstVisit(subfolder);
       if (taken) next.push_back(std::move(subfolder));
     }
+    if (listings_ != nullptr) (*listings_)[folder] = std::move(entries);
   }
 
   // A link gives way to the real path when the scan reaches that path too, whichever of the
@@ -179,7 +183,7 @@ class TreeCollector {
       for (const Text& folder : level) {
         window_.ProcessPendingEvents();
         try {
-          for (const DirectoryEntry& entry : file_system_.List(folder)) {
+          for (const ListedEntry& entry : file_system_.ListEntries(folder)) {
             if ((entry.attributes & (kAttrDirectory | kAttrAlias)) != kAttrDirectory) continue;
             Text subfolder = folder + entry.name + kNativeSeparator;
             const auto identity = file_system_.Identity(subfolder);
@@ -204,7 +208,7 @@ class TreeCollector {
   }
 
   // A link counts as a folder when it leads to one, as a junction does.
-  bool IsFolderEntry(const Text& folder, const DirectoryEntry& entry) {
+  bool IsFolderEntry(const Text& folder, const ListedEntry& entry) {
     if (entry.attributes & kAttrDirectory) return true;
     return (entry.attributes & kAttrAlias) && FolderExists(file_system_, folder + entry.name);
   }
@@ -220,6 +224,7 @@ class TreeCollector {
   ErrorTrap trap_;
   bool recurse_;
   SkippedFolders* skipped_;
+  FolderListings* listings_;
   FolderList starts_;
   std::set<FolderId> seen_;
   bool real_tree_known_ = false;
@@ -262,8 +267,9 @@ bool IsRootFolder(TextView folder) {
 }
 
 void GetSubDirectories2016(FolderList& folders, bool recurse, FileSystem& file_system,
-                           WindowServices& window, SkippedFolders* skipped) {
-  TreeCollector collector(file_system, window, recurse, skipped);
+                           WindowServices& window, SkippedFolders* skipped,
+                           FolderListings* listings) {
+  TreeCollector collector(file_system, window, recurse, skipped, listings);
   collector.Remember(folders);
 
   // below[0] holds the subfolders of `folders`, below[k] those of below[k - 1]. Walking the
@@ -324,36 +330,66 @@ bool MatchesPattern(TextView name, TextView pattern) {
   return MatchFrom(name, pattern);
 }
 
-std::vector<Text> GetFilesInFolder(FileSystem& file_system, const Text& folder, TextView pattern) {
-  Text prefix = folder;
-  if (prefix.empty() || prefix.back() != kNativeSeparator) prefix += kNativeSeparator;
+namespace {
 
-  std::vector<DirectoryEntry> entries;
+Text WithClosingSeparator(const Text& folder) {
+  if (folder.empty() || folder.back() != kNativeSeparator) return folder + kNativeSeparator;
+  return folder;
+}
+
+// The sorted entries of `prefix` (a folder ending with a separator): kept from the collection, or
+// listed now; a folder that does not exist gives none.
+std::vector<ListedEntry> EntriesOf(FileSystem& file_system, const Text& prefix,
+                                   FolderListings* listings) {
+  if (listings != nullptr) {
+    if (const auto found = listings->find(prefix); found != listings->end()) {
+      std::vector<ListedEntry> entries = std::move(found->second);
+      listings->erase(found);
+      return entries;
+    }
+  }
   try {
-    entries = SortedListing(file_system, prefix);
+    return SortedListing(file_system, prefix);
   } catch (const RuntimeError& error) {
     if (error.number == kPathNotFound || error.number == kFileNotFound) return {};
     throw;
   }
+}
+
+// The names of the entries in `prefix` that match and are existing files.
+std::vector<Text> MatchingFiles(FileSystem& file_system, const Text& prefix,
+                                std::vector<ListedEntry> entries, TextView pattern) {
   std::vector<Text> names;
-  for (DirectoryEntry& entry : entries) {
+  for (ListedEntry& entry : entries) {
     if (entry.attributes & kAttrDirectory) continue;
     if (!MatchesPattern(entry.name, pattern)) continue;
-    if (IsExistingFile(file_system, prefix + entry.name)) names.push_back(std::move(entry.name));
+    if (IsExistingListedFile(file_system, prefix + entry.name, entry)) {
+      names.push_back(std::move(entry.name));
+    }
   }
   return names;
 }
 
+}  // namespace
+
+std::vector<Text> GetFilesInFolder(FileSystem& file_system, const Text& folder, TextView pattern) {
+  const Text prefix = WithClosingSeparator(folder);
+  return MatchingFiles(file_system, prefix, EntriesOf(file_system, prefix, nullptr), pattern);
+}
+
 void AddFilesOfFolders(FileList& list, FileSystem& file_system, const FolderList& folders,
-                       TextView pattern) {
+                       TextView pattern, FolderListings* listings) {
   for (const Text& folder : folders) {
     const Text parent = folder.substr(0, folder.empty() ? 0 : folder.size() - 1);
-    for (const Text& name : GetFilesInFolder(file_system, parent, pattern)) {
-      if (IsTemporaryFileName(name)) continue;
+    const Text prefix = WithClosingSeparator(parent);
+    for (ListedEntry& entry : EntriesOf(file_system, prefix, listings)) {
+      if (entry.attributes & kAttrDirectory) continue;
+      if (!MatchesPattern(entry.name, pattern) || IsTemporaryFileName(entry.name)) continue;
       Text path = parent;
-      path.append(1, kNativeSeparator).append(name);
-      if (IsExistingFile(file_system, path) && file_system.Attributes(path) != kHiddenArchive) {
-        list.AddEntry(CollapseBackslashes(path));
+      path.append(1, kNativeSeparator).append(entry.name);
+      if (IsExistingListedFile(file_system, path, entry) &&
+          !HasAttributesExactly(file_system, path, entry, kHiddenArchive)) {
+        list.AddEntry(CollapseBackslashes(path), entry.identity);
       }
     }
   }

@@ -1,6 +1,7 @@
 // Collecting a folder tree level by level and turning the files of its folders into entries.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "filelist/file_list.h"
@@ -11,6 +12,10 @@ namespace korvalen {
 
 // Folder paths, each ending with "/"; compared as exact text.
 using FolderList = std::vector<Text>;
+
+// What a collection listed, by folder path (ending with "/"), sorted as GetFilesInFolder sorts,
+// so that adding the files of those folders lists none of them twice.
+using FolderListings = std::map<Text, std::vector<ListedEntry>>;
 
 // Folder paths from this length on are not examined; subfolder names are taken only below it.
 inline constexpr std::size_t kFolderPathLimit = 260;
@@ -47,9 +52,10 @@ Text SkippedFolderLine(const SkippedFolder& skipped);
 // real folder is collected once, whatever links lead to it: at its own path when that lies in
 // the scanned tree, else at the first link met. Folders left out for their length or name are
 // appended to `skipped`, each once. Pending events are processed for every folder and
-// subfolder examined.
+// subfolder examined. Each folder's listing is kept in `listings` when given.
 void GetSubDirectories2016(FolderList& folders, bool recurse, FileSystem& file_system,
-                           WindowServices& window, SkippedFolders* skipped = nullptr);
+                           WindowServices& window, SkippedFolders* skipped = nullptr,
+                           FolderListings* listings = nullptr);
 
 // Case-insensitive wildcard match with "*" and "?"; "*.*" matches every name.
 bool MatchesPattern(TextView name, TextView pattern);
@@ -61,8 +67,10 @@ bool MatchesPattern(TextView name, TextView pattern);
 std::vector<Text> GetFilesInFolder(FileSystem& file_system, const Text& folder, TextView pattern);
 
 // Adds the admissible files of every folder, in list order: not named "~...", existing, and
-// not exactly hidden-and-archive. Failures pass to the caller.
+// not exactly hidden-and-archive. A folder found in `listings` is taken from there (and its
+// listing used up), not listed again; an entry is looked up only where its listing leaves the
+// answer open. Failures pass to the caller.
 void AddFilesOfFolders(FileList& list, FileSystem& file_system, const FolderList& folders,
-                       TextView pattern);
+                       TextView pattern, FolderListings* listings = nullptr);
 
 }  // namespace korvalen

@@ -19,10 +19,12 @@ std::optional<FileStatus> FileSystem::Status(const Text& path) {
   }
 }
 
-std::vector<Text> FileSystem::ListNames(const Text& folder) {
-  std::vector<Text> names;
-  for (DirectoryEntry& entry : List(folder)) names.push_back(std::move(entry.name));
-  return names;
+std::vector<ListedEntry> FileSystem::ListEntries(const Text& folder) {
+  std::vector<ListedEntry> entries;
+  for (DirectoryEntry& entry : List(folder)) {
+    entries.push_back({std::move(entry.name), entry.attributes, 0, std::nullopt});
+  }
+  return entries;
 }
 
 void FileSystem::CreateFolder(const Text& path) {

@@ -42,6 +42,18 @@ struct FileIdentity {
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// An entry as its folder's listing records it, without a lookup of the entry itself.
+struct ListedEntry {
+  Text name;
+  // The attribute bits as far as the listing tells them; `unknown` holds the bits it could not
+  // tell (what a link leads to, a regular file's read-only bit), which Attributes of the entry's
+  // path would.
+  int attributes;
+  int unknown = 0;
+  // The entry itself (a link not followed), when the listing tells it; only for regular files.
+  std::optional<FileIdentity> identity;
+};
+
 // What a change of a file shows from outside: its size and its modification time.
 struct FileStamp {
   std::int64_t size;
@@ -56,6 +68,9 @@ struct FileStatus {
   FileStamp stamp;
   // kAttrDirectory, kAttrArchive (a regular file) or kAttrSystem, with kAttrReadOnly.
   int attributes;
+  // False for what a folder's listing told (a regular file and its identity): the stamp is then
+  // taken when the file is opened, and the read-only bit is not known.
+  bool stamp_known = true;
 };
 
 class InputFile {
@@ -101,13 +116,14 @@ class FileSystem {
   virtual std::optional<FileIdentity> Identity(const Text& path) = 0;  // follows links
   // Identity, stamp and kind in one lookup; nullopt when nothing can be found there.
   virtual std::optional<FileStatus> Status(const Text& path);
-  // The names in a folder, without "." and ".." and without looking at the entries; throws
-  // as List does.
-  virtual std::vector<Text> ListNames(const Text& folder);
+  // The entries of a folder, without "." and "..", as far as the listing itself tells them: a
+  // large folder is read without a lookup per entry. Throws as List does.
+  virtual std::vector<ListedEntry> ListEntries(const Text& folder);
 
   virtual std::unique_ptr<InputFile> OpenInput(const Text& path) = 0;
   // OpenInput of a regular file that Status found at `path`: its stamp at opening is the one
-  // found, and a file that is no longer that one shows a stamp that matches no other at its end.
+  // found (or, when not known, the opened file's), and a file that is no longer that one shows a
+  // stamp that matches no other at its end.
   virtual std::unique_ptr<InputFile> OpenInputAfterStatus(const Text& path,
                                                           const FileStatus& status) {
     (void)status;

@@ -534,22 +534,70 @@ class PosixFileSystemImpl final : public FileSystem {
     return StatusOf(info);
   }
 
-  std::vector<Text> ListNames(const Text& folder) override {
+  std::vector<ListedEntry> ListEntries(const Text& folder) override {
     const std::string native = NativeOf(folder);
     DIR* dir = opendir(native.c_str());
     if (dir == nullptr) RaiseFolderFailure(errno, folder);
-    std::vector<Text> names;
+    const int dir_fd = dirfd(dir);
+    struct stat folder_info;
+    // The listing's inode numbers are given only where one lookup shows they are the files' own
+    // (a FUSE or overlay file system may number its listing otherwise).
+    bool identities = fstat(dir_fd, &folder_info) == 0;
+    bool identities_checked = false;
+    std::vector<ListedEntry> entries;
     while (true) {
       errno = 0;
       const dirent* entry = readdir(dir);
       if (entry == nullptr) break;
       const std::string_view name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(TextFromNativeName(name));
+      if (name == "." || name == "..") continue;
+      ListedEntry listed{TextFromNativeName(name), name[0] == '.' ? kAttrHidden : 0, 0,
+                         std::nullopt};
+      switch (entry->d_type) {
+        case DT_REG:
+          listed.attributes |= kAttrArchive;
+          listed.unknown = kAttrReadOnly;
+          if (identities && !identities_checked) {
+            identities_checked = true;
+            struct stat info;
+            identities = fstatat(dir_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         info.st_ino == entry->d_ino && info.st_dev == folder_info.st_dev;
+          }
+          if (identities) {
+            listed.identity = FileIdentity{static_cast<std::uint64_t>(folder_info.st_dev),
+                                           static_cast<std::uint64_t>(entry->d_ino)};
+          }
+          break;
+        case DT_DIR:
+          listed.attributes |= kAttrDirectory;
+          listed.unknown = kAttrReadOnly;
+          break;
+        case DT_LNK:
+          listed.attributes |= kAttrAlias;
+          listed.unknown = kAttrReadOnly | kAttrDirectory | kAttrArchive | kAttrSystem;
+          break;
+        case DT_UNKNOWN: {
+          // Some file systems leave the kind to a lookup.
+          struct stat own;
+          if (fstatat(dir_fd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
+          struct stat target;
+          const bool reachable =
+              S_ISLNK(own.st_mode) && fstatat(dir_fd, entry->d_name, &target, 0) == 0;
+          listed.attributes = AttributesOf(own, reachable ? &target : nullptr, name[0] == '.');
+          if (S_ISREG(own.st_mode)) listed.identity = StatusOf(own).identity;
+          break;
+        }
+        default:
+          listed.attributes |= kAttrSystem;
+          listed.unknown = kAttrReadOnly;
+          break;
+      }
+      entries.push_back(std::move(listed));
     }
     const int error = errno;
     closedir(dir);
     if (error != 0) RaiseFolderFailure(error, folder);
-    return names;
+    return entries;
   }
 
   void CreateFolder(const Text& path) override {
@@ -557,24 +605,38 @@ class PosixFileSystemImpl final : public FileSystem {
   }
 
   std::unique_ptr<InputFile> OpenInput(const Text& path) override {
+    struct stat info {};
+    const int fd = OpenRegularFile(path, info);
+    return std::make_unique<PosixInputFile>(fd, path, info);
+  }
+
+  // The descriptor of the regular file at `path`, and what fstat found of it.
+  static int OpenRegularFile(const Text& path, struct stat& info) {
     const std::string native = NativeOf(path);
     // Non-blocking, so a FIFO without a writer or a device cannot hang the open; the flag
     // means nothing to the regular files that are read.
     const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) RaiseLookupFailure(errno, path, native);
-    struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
       const bool folder = S_ISDIR(info.st_mode);
       close(fd);
       Raise(kFileNotFound, Described(kFileNotFound, path) +
                                (folder ? u" (it is a folder)" : u" (it is not a regular file)"));
     }
-    return std::make_unique<PosixInputFile>(fd, path, info);
+    return fd;
   }
 
   std::unique_ptr<InputFile> OpenInputAfterStatus(const Text& path,
                                                   const FileStatus& status) override {
     if ((status.attributes & kAttrArchive) == 0) return OpenInput(path);
+    if (!status.stamp_known) {
+      // Known from a listing: the opened file's own stamp counts, and a file that is no longer
+      // the listed one looks changed at its end.
+      struct stat info {};
+      const int fd = OpenRegularFile(path, info);
+      return std::make_unique<PosixInputFile>(
+          fd, path, FileStatus{status.identity, StampOf(info), kAttrArchive});
+    }
     const std::string native = NativeOf(path);
     const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) RaiseLookupFailure(errno, path, native);

@@ -133,6 +133,36 @@ TEST_F(OutputSafetyTest, WhatChangedSinceTheRunBeganIsSeenWhenTheFileIsConverted
   EXPECT_EQ(dir_.ReadFile("out/c.xml"), Xml(""));  // what an input that cannot be read gives
 }
 
+// What a folder scan's listing told of `name` in `folder`, as the list carries it to the run.
+std::optional<FileIdentity> ListedIdentity(const Text& folder, const Text& name) {
+  for (const ListedEntry& entry : NativeFileSystem().ListEntries(folder)) {
+    if (entry.name == name) return entry.identity;
+  }
+  return std::nullopt;
+}
+
+TEST_F(OutputSafetyTest, InputsKnownFromAListingAreLookedUpOnlyWhenOpenedAndStillGuarded) {
+  const Text kept = dir_.WriteFile("in/kept.json", "{\"k\":1}");
+  const Text edited = dir_.WriteFile("in/edited.json", "{\"e\":1}");
+  ASSERT_EQ(link(dir_.Native("in/kept.json").c_str(), dir_.Native("out/hard.xml").c_str()), 0);
+  const Text hard = dir_.WriteFile("in/hard.json", "{\"h\":1}");
+  view_.entries = {kept, edited, hard};
+  for (const char16_t* name : {u"kept.json", u"edited.json", u"hard.json"}) {
+    view_.identities.push_back(ListedIdentity(dir_.Path("in"), name));
+    ASSERT_TRUE(view_.identities.back());
+  }
+  // Replaced by another file after the listing, as an editor saves: converted as it is now.
+  dir_.WriteFile("in/new.json", "{\"e\":\"saved since\"}");
+  ASSERT_EQ(rename(dir_.Native("in/new.json").c_str(), dir_.Native("in/edited.json").c_str()), 0);
+  converter_.StartConverting();
+  EXPECT_EQ(Results(), (std::vector<FileResult>{FileResult::kConverted, FileResult::kConverted,
+                                                FileResult::kRefused}));
+  EXPECT_EQ(dir_.ReadFile("out/kept.xml"), Xml("<k>1</k>\r\n"));
+  EXPECT_EQ(dir_.ReadFile("out/edited.xml"), Xml("<e>saved since</e>\r\n"));
+  // The listed identity still tells that out/hard.xml is the first input under another name.
+  EXPECT_EQ(dir_.ReadFile("in/kept.json"), "{\"k\":1}");
+}
+
 TEST_F(OutputSafetyTest, AReplacedOutputKeepsItsPermissionBits) {
   for (const mode_t mode : {0600, 0640, 0604}) {
     dir_.WriteFile("out/a.xml", "previous");

@@ -129,8 +129,10 @@ TEST_F(AddFolderTest, FailuresAreReportedAndTheRestStillRuns) {
   window.reports.clear();
   browser.failure.reset();
   settings.write_failure.reset();
+  // A hidden file is looked up for its read-only bit; the lookup fails.
+  dir.WriteFile("Data/.h.json", "{}");
   FaultFileSystem fs;
-  fs.Fail(FsOperation::kAttributes, P("Data/a.json"), RuntimeError{kFileNotFound, u"Gone"});
+  fs.Fail(FsOperation::kAttributes, P("Data/.h.json"), RuntimeError{kFileNotFound, u"Gone"});
   AddFolderTree(list, browser, settings, fs, window);
   EXPECT_EQ(window.reports, std::vector<Text>{u"Gone\r\n" + location + u"110" + tail});
   EXPECT_EQ(list.EntryCount(), 2);

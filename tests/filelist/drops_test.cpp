@@ -72,10 +72,11 @@ TEST_F(DropsTest, FoldersSkippedAnywhereInTheDropAreNamedInOneMessage) {
 
 TEST_F(DropsTest, AFailingPathIsPassedOverAndTheRestFollow) {
   FaultFileSystem fs;
-  fs.Fail(FsOperation::kAttributes, P("X/readme.txt"), RuntimeError{kInvalidArgument, u"odd"});
+  // The hidden file is looked up (its read-only bit decides) and fails: X is passed over.
+  fs.Fail(FsOperation::kAttributes, P("X/.hidden"), RuntimeError{kInvalidArgument, u"odd"});
   fs.Fail(FsOperation::kAttributes, P("notes.txt"), RuntimeError{kPermissionDenied, u"denied"});
   AddDroppedPaths(list, fs, window, {P("X"), P("notes.txt"), P("Y"), P("data.json")});
-  EXPECT_EQ(Texts(), (std::vector<Text>{P("X/a.json"), P("Y/b.json"), P("data.json")}));
+  EXPECT_EQ(Texts(), (std::vector<Text>{P("Y/b.json"), P("data.json")}));
   EXPECT_TRUE(window.reports.empty());
 }
 

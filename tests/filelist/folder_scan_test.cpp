@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -346,12 +347,41 @@ TEST_F(FolderScanTest, OtherFailuresAreReportedAndTheScanGoesOn) {
 }
 
 TEST_F(FolderScanTest, AFailureWhileAddingFilesPassesToTheCaller) {
-  dir.WriteFile("Data/a.json", "{}");
-  dir.WriteFile("Data/b.json", "{}");
+  // Only a hidden file needs its attributes looked up: its read-only bit decides.
+  dir.WriteFile("Data/.a.json", "{}");
+  ASSERT_EQ(chmod(dir.Native("Data/.a.json").c_str(), 0444), 0);
+  dir.WriteFile("Data/.b.json", "{}");
+  dir.WriteFile("Data/c.json", "{}");
   FaultFileSystem fs;
-  fs.Fail(FsOperation::kAttributes, P("Data/b.json"), RuntimeError{kFileNotFound, u"gone"});
+  fs.Fail(FsOperation::kAttributes, P("Data/.b.json"), RuntimeError{kFileNotFound, u"gone"});
   EXPECT_THROW(AddFilesOfFolders(list, fs, FolderList{F("Data")}, u"*.json"), RuntimeError);
-  EXPECT_EQ(Texts(list), std::vector<Text>{P("Data/a.json")});
+  EXPECT_EQ(Texts(list), std::vector<Text>{P("Data/.a.json")});
+}
+
+TEST_F(FolderScanTest, AScanListsEachFolderOnceAndLooksUpOnlyWhatItsListingLeavesOpen) {
+  dir.WriteFile("Data/a.json", "{}");
+  dir.WriteFile("Data/.hidden.json", "{}");  // hidden and archive: left out, after a lookup
+  dir.WriteFile("Data/.kept.json", "{}");
+  ASSERT_EQ(chmod(dir.Native("Data/.kept.json").c_str(), 0444), 0);
+  dir.WriteFile("Data/Sub/b.json", "{}");
+  ASSERT_EQ(symlink("a.json", dir.Native("Data/link.json").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.Native("Data/pipe.json").c_str(), 0644), 0);
+  FaultFileSystem fs;
+  FolderList folders{F("Data")};
+  FolderListings listings;
+  GetSubDirectories2016(folders, true, fs, window, nullptr, &listings);
+  AddFilesOfFolders(list, fs, folders, u"*.json", &listings);
+  EXPECT_EQ(Texts(list), (std::vector<Text>{P("Data/.kept.json"), P("Data/a.json"),
+                                            P("Data/link.json"), P("Data/Sub/b.json")}));
+  EXPECT_EQ(fs.CountCalls(FsOperation::kList), 2);
+  std::vector<Text> looked_up;
+  for (const FaultFileSystem::Call& call : fs.calls()) {
+    if (call.path.find(u".json") != Text::npos) looked_up.push_back(call.path);
+  }
+  std::sort(looked_up.begin(), looked_up.end());
+  looked_up.erase(std::unique(looked_up.begin(), looked_up.end()), looked_up.end());
+  EXPECT_EQ(looked_up, (std::vector<Text>{P("Data/.hidden.json"), P("Data/.kept.json"),
+                                          P("Data/link.json"), P("Data/pipe.json")}));
 }
 
 }  // namespace

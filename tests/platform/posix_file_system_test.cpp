@@ -201,7 +201,7 @@ TEST_F(PosixFileSystemTest, ModificationTimeIsTheFilesOwn) {
   EXPECT_EQ(fs_.ModificationTime(dir_.Path("a")), 1'000'000'000);
 }
 
-TEST_F(PosixFileSystemTest, StatusAndNamesTellWhatIsThereWithoutOpeningIt) {
+TEST_F(PosixFileSystemTest, StatusTellsWhatIsThereWithoutOpeningIt) {
   dir_.WriteFile("a.json", "{}");
   ASSERT_EQ(chmod(dir_.Native("a.json").c_str(), 0444), 0);
   ASSERT_EQ(mkdir(dir_.Native("sub").c_str(), 0755), 0);
@@ -213,10 +213,35 @@ TEST_F(PosixFileSystemTest, StatusAndNamesTellWhatIsThereWithoutOpeningIt) {
   EXPECT_EQ(file->identity, fs_.Identity(dir_.Path("a.json")));
   EXPECT_EQ(fs_.Status(dir_.Path("sub"))->attributes & kAttrDirectory, kAttrDirectory);
   EXPECT_FALSE(fs_.Status(dir_.Path("missing")));
-  std::vector<Text> names = fs_.ListNames(dir_.Path(""));
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<Text>{u"a.json", u"link", u"sub"}));
-  EXPECT_EQ(ErrorNumberOf([&] { fs_.ListNames(dir_.Path("missing")); }), kPathNotFound);
+}
+
+TEST_F(PosixFileSystemTest, AListingTellsOnlyWhatALookupWouldAgreeWith) {
+  dir_.WriteFile("a.json", "{}");
+  dir_.WriteFile(".hidden", "");
+  ASSERT_EQ(chmod(dir_.Native(".hidden").c_str(), 0444), 0);
+  ASSERT_EQ(mkdir(dir_.Native("sub").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("sub", dir_.Native("link").c_str()), 0);
+  ASSERT_EQ(symlink("gone", dir_.Native("dangling").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir_.Native("fifo").c_str(), 0644), 0);
+  std::vector<ListedEntry> entries = fs_.ListEntries(dir_.Path(""));
+  std::sort(entries.begin(), entries.end(),
+            [](const ListedEntry& a, const ListedEntry& b) { return a.name < b.name; });
+  std::vector<Text> names;
+  for (const ListedEntry& entry : entries) {
+    names.push_back(entry.name);
+    const Text path = dir_.Path(Utf8FromText(entry.name));
+    // Every bit the listing claims to know is the one a lookup finds.
+    EXPECT_EQ(entry.attributes & ~entry.unknown, fs_.Attributes(path) & ~entry.unknown)
+        << Utf8FromText(entry.name);
+    // An identity is given for regular files only, and it is the file's own.
+    if (entry.identity) {
+      EXPECT_EQ(entry.identity, fs_.Identity(path)) << Utf8FromText(entry.name);
+    }
+    EXPECT_EQ(entry.identity.has_value(), entry.name == u"a.json" || entry.name == u".hidden");
+  }
+  EXPECT_EQ(names,
+            (std::vector<Text>{u".hidden", u"a.json", u"dangling", u"fifo", u"link", u"sub"}));
+  EXPECT_EQ(ErrorNumberOf([&] { fs_.ListEntries(dir_.Path("missing")); }), kPathNotFound);
 }
 
 TEST_F(PosixFileSystemTest, CreateFolderMakesTheMissingFoldersOnTheWayOnly) {

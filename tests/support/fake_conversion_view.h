@@ -14,6 +14,7 @@ namespace korvalen {
 class FakeConversionView : public ConversionView {
  public:
   std::vector<Text> entries;
+  std::vector<std::optional<FileIdentity>> identities;  // by position - 1; missing: none known
   Text text1;
   Text text2 = u"XML";
   Text text3 = u"row";
@@ -31,6 +32,10 @@ class FakeConversionView : public ConversionView {
 
   int EntryCount() override { return static_cast<int>(entries.size()); }
   Text EntryText(int position) override { return entries.at(position - 1); }
+  std::optional<FileIdentity> EntryIdentity(int position) override {
+    const auto index = static_cast<std::size_t>(position - 1);
+    return index < identities.size() ? identities[index] : std::nullopt;
+  }
   Text Text1Text() override { return text1; }
   bool Option1Selected() override { return option1; }
   bool Option2Selected() override { return option2; }

@@ -111,6 +111,11 @@ std::vector<DirectoryEntry> FaultFileSystem::List(const Text& folder) {
   return inner_.List(folder);
 }
 
+std::vector<ListedEntry> FaultFileSystem::ListEntries(const Text& folder) {
+  ThrowIfFaulty(FsOperation::kList, folder);
+  return inner_.ListEntries(folder);
+}
+
 bool FaultFileSystem::CanOpenForReading(const Text& path) {
   if (Check(FsOperation::kCanOpenForReading, path) != nullptr) return false;
   return inner_.CanOpenForReading(path);

@@ -53,6 +53,8 @@ class FaultFileSystem : public FileSystem {
 
   int Attributes(const Text& path) override;
   std::vector<DirectoryEntry> List(const Text& folder) override;
+  // The inner listing as it is, with what it leaves unknown; kList faults apply.
+  std::vector<ListedEntry> ListEntries(const Text& folder) override;
   bool CanOpenForReading(const Text& path) override;
   bool CanOpenForAttributes(const Text& path) override;
   std::int64_t ModificationTime(const Text& path) override;
