@@ -1,20 +1,45 @@
 #include "convert/xml_segment_scanner.h"
 
-#include <algorithm>
-
+#include "convert/unit_scan.h"
 #include "convert/xml_lines.h"
 #include "platform/runtime_error.h"
 
 namespace korvalen {
 namespace {
 
-constexpr TextView kNameStrip = u"\"{}";
-constexpr TextView kTextStrip = u"\"{}]";
-constexpr TextView kBraceNameStrip = u"\"{[]";
-constexpr TextView kMemberStrip = u"\"{}";
+// Built once: the segments are short, and every one of them is scanned with these.
+const unit_scan::UnitSet kNameStrip(u"\"{}");
+const unit_scan::UnitSet kTextStrip(u"\"{}]");
+const unit_scan::UnitSet kBraceNameStrip(u"\"{[]");
+const unit_scan::UnitSet& kMemberStrip = kNameStrip;
+const unit_scan::UnitSet kColon(u":");
+const unit_scan::UnitSet kCloseBrace(u"}");
+const unit_scan::UnitSet kCensusMarks(u"{}]");
+const unit_scan::UnitSet kComma(u",");
 
-std::size_t CountOf(TextView s, char16_t c) {
-  return static_cast<std::size_t>(std::count(s.begin(), s.end(), c));
+// The braces and brackets a segment holds, told in one pass: they are few in a segment.
+struct Census {
+  std::size_t open_braces = 0;
+  std::size_t close_braces = 0;
+  bool close_bracket = false;
+};
+
+Census TakeCensus(TextView s) {
+  Census census;
+  unit_scan::ForEach(s, kCensusMarks, [&](std::size_t at) {
+    switch (s[at]) {
+      case u'{':
+        ++census.open_braces;
+        break;
+      case u'}':
+        ++census.close_braces;
+        break;
+      default:
+        census.close_bracket = true;
+        break;
+    }
+  });
+  return census;
 }
 
 }  // namespace
@@ -22,15 +47,11 @@ std::size_t CountOf(TextView s, char16_t c) {
 void XmlSegmentScanner::Emit(std::u16string_view json_text) {
   // Every colon cuts, those inside keys and strings included; the colon itself is dropped.
   std::size_t start = 0;
-  for (;;) {
-    const std::size_t colon = json_text.find(u':', start);
-    if (colon == std::u16string_view::npos) {
-      ScanSegment(json_text.substr(start));
-      return;
-    }
+  unit_scan::ForEach(json_text, kColon, [&](std::size_t colon) {
     ScanSegment(json_text.substr(start, colon - start));
     start = colon + 1;
-  }
+  });
+  ScanSegment(json_text.substr(start));
 }
 
 void XmlSegmentScanner::ScanSegment(TextView s) {
@@ -45,8 +66,8 @@ void XmlSegmentScanner::ScanSegment(TextView s) {
 }
 
 void XmlSegmentScanner::ObjectSegment(TextView s) {
-  SplitItems(s, items_buffer_, items_);
-  if (items_.size() <= 1) {
+  // Without a comma the segment splits into at most one item.
+  if (unit_scan::FindFirst(s, kComma) == s.size()) {
     name_.clear();
     AppendStripAndTrim(name_, s, kNameStrip);
     if (!name_.empty()) {
@@ -66,6 +87,7 @@ void XmlSegmentScanner::ObjectSegment(TextView s) {
     return;
   }
   // A comma inside a key: the entry one above the innermost open element frames the members.
+  SplitItems(s, items_buffer_, items_);
   AppendTagAtDepth(kLabelEnclosingTagRead, false);
   Write(kLabelEnclosingTagWrite);
   MemberLines();
@@ -75,21 +97,23 @@ void XmlSegmentScanner::ObjectSegment(TextView s) {
 }
 
 void XmlSegmentScanner::ArraySegment(TextView s) {
-  OpenPerBrace(s);
+  const Census census = TakeCensus(s);
+  OpenPerBrace(s, census.open_braces);
   EndLine(kLabelArrayLineEnd);
   SplitItems(s, items_buffer_, items_);
   MemberLines();
-  state_.InOpenArray = s.find(u']') == TextView::npos;
+  state_.InOpenArray = !census.close_bracket;
 }
 
 void XmlSegmentScanner::OtherSegment(TextView s) {
-  OpenPerBrace(s);
+  const Census census = TakeCensus(s);
+  OpenPerBrace(s, census.open_braces);
   if (state_.InOpenArray) {
     SplitItems(s, items_buffer_, items_);
     if (items_.size() >= 2) {
       EndLine(kLabelContinuedArrayLineEnd);
       MemberLines();
-      state_.InOpenArray = s.find(u']') == TextView::npos;
+      state_.InOpenArray = !census.close_bracket;
     }
   }
   // Not an else: a continuation that closes the array is also written as element text.
@@ -97,12 +121,11 @@ void XmlSegmentScanner::OtherSegment(TextView s) {
     line_.clear();
     AppendStripAndTrim(line_, s, kTextStrip);
     Write(kLabelElementTextWrite);
-    for (std::size_t n = CountOf(s, u'}'); n > 0; --n) ClosePlain();
+    for (std::size_t n = census.close_braces; n > 0; --n) ClosePlain();
   }
 }
 
-void XmlSegmentScanner::OpenPerBrace(TextView s) {
-  std::size_t braces = CountOf(s, u'{');
+void XmlSegmentScanner::OpenPerBrace(TextView s, std::size_t braces) {
   if (braces == 0) return;
   name_.clear();
   AppendStripAndTrim(name_, s, kBraceNameStrip);
@@ -149,7 +172,7 @@ void XmlSegmentScanner::MemberLine(TextView item) {
   AppendStripAndTrim(line_, item, kMemberStrip);
   xml_lines::EndTag(sink, TextView(options_.ArrayTag));
   WriteLine(kLabelMemberLineWrite);
-  for (std::size_t n = CountOf(item, u'}'); n > 0; --n) CloseIndented();
+  for (std::size_t n = unit_scan::Count(item, kCloseBrace); n > 0; --n) CloseIndented();
 }
 
 void XmlSegmentScanner::AppendIndent(std::int64_t count) {

@@ -2,6 +2,7 @@
 // line and item buffers are allocated once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,7 +24,8 @@ class XmlSegmentScanner {
   void ArraySegment(TextView s);
   void OtherSegment(TextView s);
 
-  void OpenPerBrace(TextView s);
+  // Opens `braces` elements named after `s`, the count of its "{".
+  void OpenPerBrace(TextView s, std::size_t braces);
   void Open(TextView name);
   void CloseIndented();
   void ClosePlain();
