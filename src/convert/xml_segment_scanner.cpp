@@ -71,7 +71,7 @@ void XmlSegmentScanner::ObjectSegment(TextView s) {
     name_.clear();
     AppendStripAndTrim(name_, s, kNameStrip);
     if (!name_.empty()) {
-      Open(name_);
+      Open(name_.view());
       return;
     }
     line_.clear();
@@ -129,7 +129,7 @@ void XmlSegmentScanner::OpenPerBrace(TextView s, std::size_t braces) {
   if (braces == 0) return;
   name_.clear();
   AppendStripAndTrim(name_, s, kBraceNameStrip);
-  for (; braces > 0; --braces) Open(name_);
+  for (; braces > 0; --braces) Open(name_.view());
 }
 
 void XmlSegmentScanner::Open(TextView name) {
@@ -138,9 +138,8 @@ void XmlSegmentScanner::Open(TextView name) {
   const auto depth = static_cast<std::size_t>(state_.Depth);
   tags.resize(depth + 1);
   tags[depth].assign(name);
-  xml_lines::TextSink sink{line_};
-  xml_lines::Indent(sink, xml_lines::UsesTabs(options_), depth + 1);
-  xml_lines::StartTag(sink, name);
+  xml_lines::Indent(line_, xml_lines::UsesTabs(options_), depth + 1);
+  xml_lines::StartTag(line_, name);
   Write(kLabelOpenWrite);
   ++state_.Depth;
 }
@@ -166,18 +165,17 @@ void XmlSegmentScanner::MemberLines() {
 
 void XmlSegmentScanner::MemberLine(TextView item) {
   line_.clear();
-  xml_lines::TextSink sink{line_};
+  const TextView tag = options_.ArrayTag;
   AppendIndent(state_.Depth + 1);
-  xml_lines::StartTag(sink, TextView(options_.ArrayTag));
+  xml_lines::StartTag(line_, tag);
   AppendStripAndTrim(line_, item, kMemberStrip);
-  xml_lines::EndTag(sink, TextView(options_.ArrayTag));
+  xml_lines::EndTag(line_, tag);
   WriteLine(kLabelMemberLineWrite);
   for (std::size_t n = unit_scan::Count(item, kCloseBrace); n > 0; --n) CloseIndented();
 }
 
 void XmlSegmentScanner::AppendIndent(std::int64_t count) {
-  xml_lines::TextSink sink{line_};
-  xml_lines::Indent(sink, xml_lines::UsesTabs(options_), static_cast<std::size_t>(count));
+  xml_lines::Indent(line_, xml_lines::UsesTabs(options_), static_cast<std::size_t>(count));
 }
 
 void XmlSegmentScanner::AppendTagAtDepth(int label, bool end) {
@@ -187,21 +185,20 @@ void XmlSegmentScanner::AppendTagAtDepth(int label, bool end) {
       Raise(kSubscriptOutOfRange);
     }
     const TextView tag = tags[static_cast<std::size_t>(state_.Depth)];
-    xml_lines::TextSink sink{line_};
     if (end) {
-      xml_lines::EndTag(sink, tag);
+      xml_lines::EndTag(line_, tag);
     } else {
-      xml_lines::StartTag(sink, tag);
+      xml_lines::StartTag(line_, tag);
     }
   });
 }
 
 void XmlSegmentScanner::Write(int label) {
-  trap_.Step(label, [&] { out_.Write(line_); });
+  trap_.Step(label, [&] { out_.Write(line_.view()); });
 }
 
 void XmlSegmentScanner::WriteLine(int label) {
-  trap_.Step(label, [&] { out_.WriteLine(line_); });
+  trap_.Step(label, [&] { out_.WriteLine(line_.view()); });
 }
 
 void XmlSegmentScanner::EndLine(int label) {

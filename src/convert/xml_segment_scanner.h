@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "convert/text_line.h"
 #include "convert/xml_emit.h"
 
 namespace korvalen {
@@ -45,8 +46,8 @@ class XmlSegmentScanner {
   XmlEmitState& state_;
   const XmlOptions& options_;
   ErrorTrap& trap_;
-  Text line_;
-  Text name_;
+  TextLine line_;
+  TextLine name_;
   Text items_buffer_;
   std::vector<TextView> items_;
 };

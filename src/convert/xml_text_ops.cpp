@@ -6,19 +6,8 @@ namespace {
 const unit_scan::UnitSet kBrackets(u"[]");
 const unit_scan::UnitSet kComma(u",");
 
-}  // namespace
-
-Text StripAndTrim(TextView s, TextView characters) {
-  Text out;
-  AppendStripAndTrim(out, s, characters);
-  return out;
-}
-
-void AppendStripAndTrim(Text& out, TextView s, TextView characters) {
-  AppendStripAndTrim(out, s, unit_scan::UnitSet(characters));
-}
-
-void AppendStripAndTrim(Text& out, TextView s, const unit_scan::UnitSet& removed) {
+template <class Out>
+void AppendStripped(Out& out, TextView s, const unit_scan::UnitSet& removed) {
   // Trimming applies to what removal leaves, so only kept blanks count as leading or trailing.
   std::size_t first = 0;
   while (first < s.size() && (s[first] == u' ' || removed.Has(s[first]))) ++first;
@@ -32,6 +21,26 @@ void AppendStripAndTrim(Text& out, TextView s, const unit_scan::UnitSet& removed
     from = at + 1;
   });
   out.append(kept.data() + from, kept.size() - from);
+}
+
+}  // namespace
+
+Text StripAndTrim(TextView s, TextView characters) {
+  Text out;
+  AppendStripAndTrim(out, s, characters);
+  return out;
+}
+
+void AppendStripAndTrim(Text& out, TextView s, TextView characters) {
+  AppendStripAndTrim(out, s, unit_scan::UnitSet(characters));
+}
+
+void AppendStripAndTrim(Text& out, TextView s, const unit_scan::UnitSet& removed) {
+  AppendStripped(out, s, removed);
+}
+
+void AppendStripAndTrim(TextLine& out, TextView s, const unit_scan::UnitSet& removed) {
+  AppendStripped(out, s, removed);
 }
 
 void SplitItems(TextView s, Text& buffer, std::vector<TextView>& items) {
