@@ -22,23 +22,21 @@ struct Census {
   std::size_t open_braces = 0;
   std::size_t close_braces = 0;
   bool close_bracket = false;
+
+  void Note(char16_t c) {
+    if (c == u'{') {
+      ++open_braces;
+    } else if (c == u'}') {
+      ++close_braces;
+    } else if (c == u']') {
+      close_bracket = true;
+    }
+  }
 };
 
 Census TakeCensus(TextView s) {
   Census census;
-  unit_scan::ForEach(s, kCensusMarks, [&](std::size_t at) {
-    switch (s[at]) {
-      case u'{':
-        ++census.open_braces;
-        break;
-      case u'}':
-        ++census.close_braces;
-        break;
-      default:
-        census.close_bracket = true;
-        break;
-    }
-  });
+  unit_scan::ForEach(s, kCensusMarks, [&](std::size_t at) { census.Note(s[at]); });
   return census;
 }
 
@@ -106,7 +104,18 @@ void XmlSegmentScanner::ArraySegment(TextView s) {
 }
 
 void XmlSegmentScanner::OtherSegment(TextView s) {
-  const Census census = TakeCensus(s);
+  // One pass counts the braces and strips the element text, which is needed unless an open
+  // array goes on. Stripping first and trimming blanks after leaves what trimming blanks and
+  // stripped characters first would.
+  Census census;
+  text_.clear();
+  std::size_t from = 0;
+  unit_scan::ForEach(s, kTextStrip, [&](std::size_t at) {
+    text_.append(s.data() + from, at - from);
+    from = at + 1;
+    census.Note(s[at]);
+  });
+  text_.append(s.data() + from, s.size() - from);
   OpenPerBrace(s, census.open_braces);
   if (state_.InOpenArray) {
     SplitItems(s, items_buffer_, items_);
@@ -118,9 +127,10 @@ void XmlSegmentScanner::OtherSegment(TextView s) {
   }
   // Not an else: a continuation that closes the array is also written as element text.
   if (!state_.InOpenArray) {
-    line_.clear();
-    AppendStripAndTrim(line_, s, kTextStrip);
-    Write(kLabelElementTextWrite);
+    TextView text = text_.view();
+    while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
+    trap_.Step(kLabelElementTextWrite, [&] { out_.Write(text); });
     for (std::size_t n = census.close_braces; n > 0; --n) ClosePlain();
   }
 }

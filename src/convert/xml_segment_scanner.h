@@ -48,6 +48,7 @@ class XmlSegmentScanner {
   ErrorTrap& trap_;
   TextLine line_;
   TextLine name_;
+  TextLine text_;
   Text items_buffer_;
   std::vector<TextView> items_;
 };
