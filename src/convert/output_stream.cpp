@@ -31,6 +31,39 @@ void OutputTextStream::ThrowNotOpen() const {
   Raise(kFileNotFound, u"The output file is not open: " + path_);
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Writes the eight characters at `text` as bytes when none has a bit above the low seven.
+bool CopyEightAscii(const char16_t* text, char* dest) {
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(dest), _mm_packus_epi16(units, units));
+  return true;
+}
+#endif
+
+// Copies the leading ASCII run of the first `most` units of `text` as bytes; returns its length.
+std::size_t CopyAscii(const char16_t* text, std::size_t most, char* dest) {
+  std::size_t ascii = 0;
+#if defined(__SSE2__)
+  while (most - ascii >= 8 && CopyEightAscii(text + ascii, dest + ascii)) ascii += 8;
+  // A short rest: the last step overlaps the one before and rewrites its bytes with the same ones.
+  if (ascii < most && most - ascii < 8 && most >= 8 &&
+      CopyEightAscii(text + most - 8, dest + most - 8)) {
+    return most;
+  }
+#endif
+  while (ascii < most && text[ascii] < 0x80) {
+    dest[ascii] = static_cast<char>(text[ascii]);
+    ++ascii;
+  }
+  return ascii;
+}
+
+}  // namespace
+
 void OutputTextStream::Append(TextView text) {
   if (utf8_) {
     AppendUtf8(text);
@@ -39,9 +72,11 @@ void OutputTextStream::Append(TextView text) {
   while (!text.empty()) {
     const std::size_t count = std::min(text.size(), kBlockBytes - used_);
     char* dest = buffer_.get() + used_;
-    for (std::size_t i = 0; i < count; ++i) {
-      const char16_t c = text[i];
-      dest[i] = c < 0x80 ? static_cast<char>(c) : EncodeOne(c);
+    std::size_t i = 0;
+    while (i < count) {
+      i += CopyAscii(text.data() + i, count - i, dest + i);
+      // Characters above ASCII come one at a time between the runs.
+      for (; i < count && text[i] >= 0x80; ++i) dest[i] = EncodeOne(text[i]);
     }
     used_ += count;
     text.remove_prefix(count);
@@ -60,7 +95,8 @@ void OutputTextStream::AppendBytes(std::string_view bytes) {
 }
 
 void OutputTextStream::AppendUtf8(TextView text) {
-  std::string encoded;
+  std::string& encoded = encoded_;
+  encoded.clear();
   if (held_surrogate_ != 0) {
     // A pair split between two writes is joined here.
     const char16_t pair[2] = {held_surrogate_, text.empty() ? char16_t(0) : text.front()};
@@ -76,23 +112,8 @@ void OutputTextStream::AppendUtf8(TextView text) {
   }
   while (!text.empty()) {
     // ASCII runs go straight into the block; the rest is encoded piece by piece.
-    std::size_t ascii = 0;
     const std::size_t most = std::min(text.size(), kBlockBytes - used_);
-    char* dest = buffer_.get() + used_;
-#if defined(__SSE2__)
-    // Eight characters a step while none has a bit above the low seven.
-    while (most - ascii >= 8) {
-      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + ascii));
-      const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(dest + ascii), _mm_packus_epi16(units, units));
-      ascii += 8;
-    }
-#endif
-    while (ascii < most && text[ascii] < 0x80) {
-      dest[ascii] = static_cast<char>(text[ascii]);
-      ++ascii;
-    }
+    const std::size_t ascii = CopyAscii(text.data(), most, buffer_.get() + used_);
     used_ += ascii;
     text.remove_prefix(ascii);
     if (used_ == kBlockBytes) Flush();
@@ -154,7 +175,15 @@ void OutputTextStream::WriteLine(TextView text) {
   if (!file_ || closed_) ThrowNotOpen();
   if (write_error_) throw OutputStopped{};
   Append(text);
-  Append(kCrLf);
+  // The usual line end goes straight in; one that fills the block or follows a held surrogate
+  // takes the general way.
+  if (held_surrogate_ == 0 && kBlockBytes - used_ > 2) {
+    buffer_[used_] = '\r';
+    buffer_[used_ + 1] = '\n';
+    used_ += 2;
+  } else {
+    Append(kCrLf);
+  }
 }
 
 std::span<char> OutputTextStream::DirectRoom() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "convert/xml_emit.h"
@@ -82,6 +83,7 @@ class OutputTextStream final : public XmlTextStream {
   // Encoded straight into a fixed block: no growth or zero-filling per short write.
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  std::string encoded_;  // characters above ASCII, encoded before they join the block
 };
 
 }  // namespace korvalen

@@ -2,9 +2,11 @@
 // line and item buffers are allocated once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "convert/text_line.h"
 #include "convert/xml_emit.h"
 
 namespace korvalen {
@@ -23,7 +25,8 @@ class XmlSegmentScanner {
   void ArraySegment(TextView s);
   void OtherSegment(TextView s);
 
-  void OpenPerBrace(TextView s);
+  // Opens `braces` elements named after `s`, the count of its "{".
+  void OpenPerBrace(TextView s, std::size_t braces);
   void Open(TextView name);
   void CloseIndented();
   void ClosePlain();
@@ -43,8 +46,9 @@ class XmlSegmentScanner {
   XmlEmitState& state_;
   const XmlOptions& options_;
   ErrorTrap& trap_;
-  Text line_;
-  Text name_;
+  TextLine line_;
+  TextLine name_;
+  TextLine text_;
   Text items_buffer_;
   std::vector<TextView> items_;
 };

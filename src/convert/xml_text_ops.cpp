@@ -1,9 +1,29 @@
 #include "convert/xml_text_ops.h"
 
-#include <algorithm>
-#include <cstdint>
-
 namespace korvalen {
+namespace {
+
+const unit_scan::UnitSet kBrackets(u"[]");
+const unit_scan::UnitSet kComma(u",");
+
+template <class Out>
+void AppendStripped(Out& out, TextView s, const unit_scan::UnitSet& removed) {
+  // Trimming applies to what removal leaves, so only kept blanks count as leading or trailing.
+  std::size_t first = 0;
+  while (first < s.size() && (s[first] == u' ' || removed.Has(s[first]))) ++first;
+  std::size_t end = s.size();
+  while (end > first && (s[end - 1] == u' ' || removed.Has(s[end - 1]))) --end;
+  // Kept characters go over in runs.
+  const TextView kept = s.substr(first, end - first);
+  std::size_t from = 0;
+  unit_scan::ForEach(kept, removed, [&](std::size_t at) {
+    out.append(kept.data() + from, at - from);
+    from = at + 1;
+  });
+  out.append(kept.data() + from, kept.size() - from);
+}
+
+}  // namespace
 
 Text StripAndTrim(TextView s, TextView characters) {
   Text out;
@@ -11,48 +31,16 @@ Text StripAndTrim(TextView s, TextView characters) {
   return out;
 }
 
-namespace {
-
-// The removal sets are ASCII signs: a bit mask answers for them, a search for anything else.
-class CharacterSet {
- public:
-  explicit CharacterSet(TextView characters) : characters_(characters) {
-    for (const char16_t c : characters) {
-      if (c < 128) {
-        bits_[c >> 6] |= std::uint64_t{1} << (c & 63);
-      } else {
-        only_ascii_ = false;
-      }
-    }
-  }
-  bool Has(char16_t c) const {
-    if (c < 128) return ((bits_[c >> 6] >> (c & 63)) & 1) != 0;
-    return !only_ascii_ && characters_.find(c) != TextView::npos;
-  }
-
- private:
-  TextView characters_;
-  std::uint64_t bits_[2] = {0, 0};
-  bool only_ascii_ = true;
-};
-
-}  // namespace
-
 void AppendStripAndTrim(Text& out, TextView s, TextView characters) {
-  const CharacterSet removed(characters);
-  // Trimming applies to what removal leaves, so only kept blanks count as leading or trailing.
-  std::size_t first = 0;
-  while (first < s.size() && (s[first] == u' ' || removed.Has(s[first]))) ++first;
-  std::size_t end = s.size();
-  while (end > first && (s[end - 1] == u' ' || removed.Has(s[end - 1]))) --end;
-  // Kept characters go over in runs.
-  std::size_t i = first;
-  while (i < end) {
-    std::size_t run = i;
-    while (run < end && !removed.Has(s[run])) ++run;
-    out.append(s.substr(i, run - i));
-    i = run + 1;
-  }
+  AppendStripAndTrim(out, s, unit_scan::UnitSet(characters));
+}
+
+void AppendStripAndTrim(Text& out, TextView s, const unit_scan::UnitSet& removed) {
+  AppendStripped(out, s, removed);
+}
+
+void AppendStripAndTrim(TextLine& out, TextView s, const unit_scan::UnitSet& removed) {
+  AppendStripped(out, s, removed);
 }
 
 void SplitItems(TextView s, Text& buffer, std::vector<TextView>& items) {
@@ -60,23 +48,25 @@ void SplitItems(TextView s, Text& buffer, std::vector<TextView>& items) {
   items.clear();
   TextView rest = s;
   // Without brackets the items are cut from `s` itself; only brackets need a cleaned copy.
-  if (std::any_of(s.begin(), s.end(), [](char16_t c) { return c == u'[' || c == u']'; })) {
-    for (char16_t c : s) {
-      if (c != u'[' && c != u']') buffer += c;
-    }
+  const std::size_t first_bracket = unit_scan::FindFirst(s, kBrackets);
+  if (first_bracket != s.size()) {
+    buffer.assign(s.data(), first_bracket);
+    const TextView after = s.substr(first_bracket + 1);
+    std::size_t from = 0;
+    unit_scan::ForEach(after, kBrackets, [&](std::size_t at) {
+      buffer.append(after.data() + from, at - from);
+      from = at + 1;
+    });
+    buffer.append(after.data() + from, after.size() - from);
     rest = buffer;
   }
   if (rest.empty()) return;
   std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = rest.find(u',', start);
-    if (comma == TextView::npos) {
-      items.push_back(rest.substr(start));
-      return;
-    }
+  unit_scan::ForEach(rest, kComma, [&](std::size_t comma) {
     items.push_back(rest.substr(start, comma - start));
     start = comma + 1;
-  }
+  });
+  items.push_back(rest.substr(start));
 }
 
 }  // namespace korvalen

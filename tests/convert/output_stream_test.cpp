@@ -48,5 +48,30 @@ TEST(OutputTextStream, WindowsInputKeepsWindows1252Output) {
   EXPECT_EQ(dir.ReadFile("out.xml"), "caf\xE9 \x80 ? ?\r\n");
 }
 
+// Characters above ASCII at every place of an eight-character step, and across the block's end.
+TEST(OutputTextStream, Windows1252RunsAroundEveryCharacterAboveAscii) {
+  TempDir dir;
+  OutputTextStream out;
+  out.Create(NativeFileSystem(), dir.Path("out.xml"));
+  std::string expected;
+  for (std::size_t at = 0; at < 20; ++at) {
+    Text text(20, u'a');
+    text[at] = at % 2 ? u'\u00E9' : u'\u4E2D';
+    out.Write(text);
+    std::string bytes(20, 'a');
+    bytes[at] = at % 2 ? '\xE9' : '?';
+    expected += bytes;
+  }
+  const std::size_t to_block_end = OutputTextStream::kBlockBytes - expected.size() - 3;
+  Text across(to_block_end, u'b');
+  across += u"\u20AC\u20ACcc\u20AC";
+  out.Write(across);
+  expected += std::string(to_block_end, 'b') +
+              "\x80\x80"
+              "cc\x80";
+  out.Close();
+  EXPECT_EQ(dir.ReadFile("out.xml"), expected);
+}
+
 }  // namespace
 }  // namespace korvalen
