@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "convert/xml_names.h"
 #include "json/block_scan.h"
 #include "json/strict_reader.h"
 #include "json/utf8.h"
@@ -33,7 +32,7 @@ ElementsWriter::ElementsWriter(BufferedWriter& out, const StandardXmlOptions& op
 
 std::string_view ElementsWriter::ValueName() const {
   if (parents_.empty()) return root_tag_;
-  return parents_.back() == kInObject ? std::string_view(key_name_) : array_tag_;
+  return parents_.back() == kInObject ? key_name_ : array_tag_;
 }
 
 void ElementsWriter::StartTag(std::string_view suffix) {
@@ -60,10 +59,7 @@ void ElementsWriter::EndTag(char* at, std::string_view name) {
   out_.Put('>');
 }
 
-void ElementsWriter::Key(std::string_view body, unsigned) {
-  key_name_.clear();
-  AppendKeyName(body, key_name_);
-}
+void ElementsWriter::Key(std::string_view body, unsigned) { key_name_ = key_names_.NameOf(body); }
 
 void ElementsWriter::OpenContainer(Parent kind) {
   StartTag(">");
@@ -108,7 +104,12 @@ void ElementsWriter::Number(std::string_view text) { Leaf(text); }
 
 void ElementsWriter::Null() { StartTag("/>"); }
 
-void ElementsWriter::String(std::string_view body, unsigned) {
+void ElementsWriter::String(std::string_view body, unsigned bits) {
+  // Well-formed text without markup, escapes or rare characters is written as it stands.
+  if ((bits & ~json::kBodyNonAscii) == 0) {
+    Leaf(body);
+    return;
+  }
   StartTag(">");
   WriteText(body);
   const std::string_view name = ValueName();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "convert/byte_sink.h"
+#include "convert/key_name_cache.h"
 #include "convert/standard_layout.h"
 #include "convert/standard_xml.h"
 #include "json/byte_source.h"
@@ -55,7 +56,8 @@ class ElementsWriter {
   // The names of the open object members, end to end; an array item's name is the array tag.
   std::string member_names_;
   std::vector<std::size_t> member_name_starts_;
-  std::string key_name_;
+  KeyNameCache key_names_;
+  std::string_view key_name_;  // the pending member's name, in key_names_
   std::uint64_t replaced_ = 0;
 };
 

@@ -162,9 +162,9 @@ bool XpathWriter::WriteText(std::string_view body, bool attribute) {
 
 char* XpathWriter::BeginStartTag(std::string_view element, std::size_t more) {
   const bool keyed = !open_.empty() && open_.back() == kMap;
-  // A key of plain ASCII without markup is copied into the tag's own reservation.
-  const bool plain_key = keyed && key_bits_ == 0 && key_.size() < StandardLayout::kMostTag - 64 &&
-                         json::XpathPlainRun(key_.data(), key_.data() + key_.size()) == key_.size();
+  // A key without markup, escapes or rare characters is copied into the tag's own reservation.
+  const bool plain_key = keyed && (key_bits_ & ~json::kBodyNonAscii) == 0 &&
+                         key_.size() < StandardLayout::kMostTag - 64;
   const std::size_t key_bytes = plain_key ? key_.size() + 7 : 0;
   if (outermost_) more += kNamespace.size();
   char* at = layout_.StartTagRoom(1 + element.size() + key_bytes + more);
@@ -210,6 +210,10 @@ void XpathWriter::Leaf(std::string_view element, std::string_view text) {
 void XpathWriter::Null() { out_.Commit(Put(BeginStartTag("null", 2), "/>")); }
 
 void XpathWriter::String(std::string_view body, unsigned bits) {
+  if ((bits & ~json::kBodyNonAscii) == 0) {
+    Leaf("string", body);
+    return;
+  }
   // Only an escape or a rare character can be written as a JSON escape.
   const bool escaped =
       (bits & (json::kBodyEscapes | json::kBodyRare)) != 0 && NeedsJsonEscape(body);

@@ -9,7 +9,8 @@
 //
 // A body holds only checked text (well-formed UTF-8, valid escapes); views live until the
 // handler returns. `bits` (StringBodyBits) says what a body holds beyond plain ASCII from 0x20
-// to 0x7E; 0 for none, so a handler may take it as a bool "needs a closer look". Memory is one
+// to 0x7E without XML markup; 0 for none, so a handler may take it as a bool "needs a closer
+// look", and a body with only kBodyNonAscii is well-formed text XML takes as it is. Memory is one
 // block of input, grown only to hold a longer single token, and one byte per open container:
 // no document is ever built.
 #pragma once
@@ -37,6 +38,7 @@ enum StringBodyBits : unsigned {
   kBodyEscapes = 1 << 0,   // a backslash escape
   kBodyNonAscii = 1 << 1,  // UTF-8 beyond ASCII
   kBodyRare = 1 << 2,      // 0x7F, or a character led by 0xC2 (U+0080-U+00BF) or 0xEF
+  kBodyMarkup = 1 << 3,    // '&', '<' or '>'
 };
 
 template <class Handler>
@@ -159,7 +161,7 @@ bool StrictReader<Handler>::ScanString(const char*& p, std::string_view& body, u
   const char* q = p + 1;
   bits = 0;
   for (;;) {
-    q += StringPlainRunPadded(q);
+    q += StringTextRunPadded(q);
     const auto c = static_cast<unsigned char>(*q);
     if (c == '"') {
       body = std::string_view(keep + 1, static_cast<std::size_t>(q - keep - 1));
@@ -190,6 +192,11 @@ bool StrictReader<Handler>::ScanString(const char*& p, std::string_view& body, u
         default:
           return Fail(q + 1, "expected an escape: one of \" \\ / b f n r t u");
       }
+    }
+    if (c == '&' || c == '<' || c == '>') {
+      bits |= kBodyMarkup;
+      ++q;
+      continue;
     }
     if (c == 0x7F) {
       bits |= kBodyRare;
