@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "convert/byte_sink.h"
 #include "convert/xml_names.h"
 
 namespace korvalen {
@@ -42,18 +43,21 @@ std::size_t KeyNameCache::SlotOf(std::string_view body) {
 }
 
 std::string_view KeyNameCache::NameOf(std::string_view body) {
-  if (body.size() > kLongestKey) {
-    long_name_.clear();
-    AppendKeyName(body, long_name_);
-    return long_name_;
+  Slot* slot = nullptr;
+  std::string* name = &long_name_;
+  if (body.size() <= kLongestKey) {
+    slot = &(*slots_)[SlotOf(body)];
+    if (slot->used && slot->key == body) return {slot->name.data(), slot->name_size};
+    slot->key.assign(body);
+    slot->used = true;
+    name = &slot->name;
   }
-  Slot& slot = (*slots_)[SlotOf(body)];
-  if (slot.used && slot.key == body) return slot.name;
-  slot.key.assign(body);
-  slot.name.clear();
-  AppendKeyName(body, slot.name);
-  slot.used = true;
-  return slot.name;
+  name->clear();
+  AppendKeyName(body, *name);
+  const std::size_t size = name->size();
+  name->append(kCopyPadding, '\0');
+  if (slot != nullptr) slot->name_size = size;
+  return {name->data(), size};
 }
 
 }  // namespace korvalen

@@ -15,7 +15,8 @@ class KeyNameCache {
  public:
   KeyNameCache();
 
-  // AppendKeyName's name of a checked key body. The view lives until the next call.
+  // AppendKeyName's name of a checked key body. The view lives until the next call, and the
+  // 16 bytes after it may be read (CopyPadded).
   std::string_view NameOf(std::string_view body);
 
  private:
@@ -24,8 +25,9 @@ class KeyNameCache {
   static constexpr std::size_t kLongestKey = 64;
 
   struct Slot {
-    std::string key;  // as written in the input; a key never fills a slot it does not fit
-    std::string name;
+    std::string key;   // as written in the input; a key never fills a slot it does not fit
+    std::string name;  // followed by kCopyPadding bytes
+    std::size_t name_size = 0;
     bool used = false;
   };
 

@@ -87,6 +87,25 @@ inline std::size_t StringTextRunPadded(const char* p) {
 #endif
 }
 
+// The length of the leading run of digits from p, with the padding StringPlainRunPadded needs.
+inline std::size_t DigitRunPadded(const char* p) {
+#ifdef KORVALEN_BLOCK_SCAN_SSE2
+  const char* q = p;
+  for (;;) {
+    // Less '0', the digits are the bytes 0-9 unsigned.
+    const __m128i d = _mm_sub_epi8(block_scan::Load(q), _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+    const unsigned stops = ~block_scan::Bits(digit) & 0xFFFFu;
+    if (stops != 0) return static_cast<std::size_t>(q - p) + std::countr_zero(stops);
+    q += 16;
+  }
+#else
+  const char* q = p;
+  while (HasClass(*q, kClassDigit)) ++q;
+  return static_cast<std::size_t>(q - p);
+#endif
+}
+
 #ifdef KORVALEN_BLOCK_SCAN_SSE2
 namespace block_scan {
 
