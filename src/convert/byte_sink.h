@@ -30,6 +30,17 @@ inline void CopyBytes(char* to, const char* from, std::size_t count) {
   }
 }
 
+// Copies `count` bytes sixteen at a time, for texts from a padded buffer (the strict reader's
+// bodies): `from` may be read, and `to` written, up to 15 bytes past `count`.
+inline constexpr std::size_t kCopyPadding = 16;
+inline void CopyPadded(char* to, const char* from, std::size_t count) {
+  if (count > 64) {
+    std::memcpy(to, from, count);
+    return;
+  }
+  for (std::size_t i = 0; i < count; i += 16) std::memcpy(to + i, from + i, 16);
+}
+
 class ByteSink {
  public:
   virtual ~ByteSink() = default;

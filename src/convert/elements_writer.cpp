@@ -28,19 +28,23 @@ std::size_t EndTagBytes(std::string_view name) {
 ElementsWriter::ElementsWriter(BufferedWriter& out, const StandardXmlOptions& options)
     : out_(out),
       layout_(out, options.tabs),
-      root_tag_(options.root_tag),
-      array_tag_(options.array_tag) {}
+      root_tag_storage_(options.root_tag + std::string(kCopyPadding, '\0')),
+      array_tag_storage_(options.array_tag + std::string(kCopyPadding, '\0')),
+      root_tag_(root_tag_storage_.data(), options.root_tag.size()),
+      array_tag_(array_tag_storage_.data(), options.array_tag.size()) {}
 
 std::string_view ElementsWriter::ValueName() const {
   if (parents_.empty()) return root_tag_;
-  return parents_.back() == kInObject ? std::string_view(key_name_) : array_tag_;
+  return parents_.back() == kInObject ? key_name_ : array_tag_;
 }
 
 void ElementsWriter::StartTag(std::string_view suffix) {
   const std::string_view name = ValueName();
   if (name.size() < StandardLayout::kMostTag - 8) {
-    char* at = layout_.StartTagRoom(1 + name.size() + suffix.size());
-    out_.Commit(Put(Put(Put(at, "<"), name), suffix));
+    char* at = layout_.StartTagRoom(1 + name.size() + suffix.size() + kCopyPadding);
+    *at = '<';
+    CopyPadded(at + 1, name.data(), name.size());
+    out_.Commit(Put(at + 1 + name.size(), suffix));
     return;
   }
   out_.Commit(layout_.StartTagRoom(0));
@@ -60,9 +64,14 @@ void ElementsWriter::EndTag(char* at, std::string_view name) {
   out_.Put('>');
 }
 
-void ElementsWriter::Key(std::string_view body, unsigned) {
-  key_name_.clear();
-  AppendKeyName(body, key_name_);
+void ElementsWriter::Key(std::string_view body, unsigned bits) {
+  // Most keys are names already: they need neither an encoding nor the cache's look-up.
+  if (bits == 0 && body.size() <= kPlainKeyBytes && IsPlainKeyNamePadded(body)) {
+    CopyPadded(plain_key_, body.data(), body.size());
+    key_name_ = std::string_view(plain_key_, body.size());
+    return;
+  }
+  key_name_ = key_names_.NameOf(body);
 }
 
 void ElementsWriter::OpenContainer(Parent kind) {
@@ -94,9 +103,20 @@ void ElementsWriter::CloseContainer() {
 
 void ElementsWriter::Leaf(std::string_view text) {
   const std::string_view name = ValueName();
-  if (2 * name.size() + text.size() < StandardLayout::kMostTag - 8) {
-    char* at = layout_.StartTagRoom(2 * name.size() + text.size() + 5);
-    out_.Commit(Put(Put(Put(Put(Put(Put(Put(at, "<"), name), ">"), text), "</"), name), ">"));
+  if (2 * name.size() + text.size() < StandardLayout::kMostTag - 8 - kCopyPadding) {
+    char* at = layout_.StartTagRoom(2 * name.size() + text.size() + 5 + kCopyPadding);
+    *at = '<';
+    CopyPadded(at + 1, name.data(), name.size());
+    at += 1 + name.size();
+    *at = '>';
+    CopyPadded(at + 1, text.data(), text.size());
+    at += 1 + text.size();
+    at[0] = '<';
+    at[1] = '/';
+    CopyPadded(at + 2, name.data(), name.size());
+    at += 2 + name.size();
+    *at = '>';
+    out_.Commit(at + 1);
     return;
   }
   StartTag(">");
@@ -104,11 +124,14 @@ void ElementsWriter::Leaf(std::string_view text) {
   EndTag(out_.Room(EndTagBytes(name)), name);
 }
 
-void ElementsWriter::Number(std::string_view text) { Leaf(text); }
-
 void ElementsWriter::Null() { StartTag("/>"); }
 
-void ElementsWriter::String(std::string_view body, unsigned) {
+void ElementsWriter::String(std::string_view body, unsigned bits) {
+  // Well-formed text without markup, escapes or rare characters is written as it stands.
+  if ((bits & ~json::kBodyNonAscii) == 0) {
+    Leaf(body);
+    return;
+  }
   StartTag(">");
   WriteText(body);
   const std::string_view name = ValueName();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "convert/byte_sink.h"
+#include "convert/key_name_cache.h"
 #include "convert/standard_layout.h"
 #include "convert/standard_xml.h"
 #include "json/byte_source.h"
@@ -26,9 +27,9 @@ class ElementsWriter {
   void EndArray() { CloseContainer(); }
   void Key(std::string_view body, unsigned bits);
   void String(std::string_view body, unsigned bits);
-  void Number(std::string_view text);
-  void True() { Leaf("true"); }
-  void False() { Leaf("false"); }
+  void Number(std::string_view text) { Leaf(text); }
+  void True() { Leaf(std::string_view(kTrue, 4)); }
+  void False() { Leaf(std::string_view(kFalse, 5)); }
   void Null();
 
   // Characters XML does not allow, written as U+FFFD.
@@ -36,26 +37,37 @@ class ElementsWriter {
 
  private:
   enum Parent : std::uint8_t { kInObject, kInArray };
+  // Leaf copies its text with CopyPadded: these are padded as the reader's bodies are.
+  static constexpr char kTrue[4 + kCopyPadding] = "true";
+  static constexpr char kFalse[5 + kCopyPadding] = "false";
+  // Keys that are names as written are copied here, with room for CopyPadded.
+  static constexpr std::size_t kPlainKeyBytes = 256;
   // The name of the value that begins now: the root tag, the pending key or the array tag.
   std::string_view ValueName() const;
-  // Line start, "<", the value's name and `suffix`.
+  // Line start, "<", the value's name and `suffix` (at most 2 bytes).
   void StartTag(std::string_view suffix);
   // "</name>" at `at`, where the room EndTagBytes(name) asks for was reserved.
   void EndTag(char* at, std::string_view name);
   void OpenContainer(Parent kind);
   void CloseContainer();
+  // `text` is padded (CopyPadded).
   void Leaf(std::string_view text);
   void WriteText(std::string_view body);
 
   BufferedWriter& out_;
   StandardLayout layout_;
-  const std::string root_tag_;
-  const std::string array_tag_;
+  // The tags, each followed by kCopyPadding bytes in its storage, as every name ValueName gives.
+  const std::string root_tag_storage_;
+  const std::string array_tag_storage_;
+  const std::string_view root_tag_;
+  const std::string_view array_tag_;
   std::vector<Parent> parents_;
   // The names of the open object members, end to end; an array item's name is the array tag.
   std::string member_names_;
   std::vector<std::size_t> member_name_starts_;
-  std::string key_name_;
+  KeyNameCache key_names_;
+  std::string_view key_name_;  // the pending member's name, in key_names_ or plain_key_
+  char plain_key_[kPlainKeyBytes + kCopyPadding] = {};
   std::uint64_t replaced_ = 0;
 };
 

@@ -20,8 +20,10 @@ void AppendEscape(std::uint32_t c, std::string& out) {
   out += '_';
 }
 
-// ASCII name characters only, a letter or "_" first, and no "_x" anywhere.
-bool IsPlainAsciiName(std::string_view body) {
+}  // namespace
+
+bool IsPlainKeyName(std::string_view body) {
+  if (body.empty()) return false;
   const char lead = body[0];
   if (!((lead >= 'a' && lead <= 'z') || (lead >= 'A' && lead <= 'Z') || lead == '_')) return false;
   for (std::size_t i = 1; i < body.size(); ++i) {
@@ -30,8 +32,6 @@ bool IsPlainAsciiName(std::string_view body) {
   }
   return true;
 }
-
-}  // namespace
 
 bool IsNameStartCharacter(std::uint32_t c) {
   if (c < 0x80) {
@@ -84,7 +84,7 @@ void AppendKeyName(std::string_view body, std::string& out) {
     return;
   }
   // Most keys are names already.
-  if (IsPlainAsciiName(body)) {
+  if (IsPlainKeyName(body)) {
     out.append(body);
     return;
   }

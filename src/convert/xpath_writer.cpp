@@ -96,6 +96,20 @@ bool NeedsJsonEscape(std::string_view body) {
 
 XpathWriter::XpathWriter(BufferedWriter& out, bool tabs) : out_(out), layout_(out, tabs) {}
 
+void XpathWriter::Key(std::string_view body, unsigned bits) {
+  // Kept until the value's event: the reader's view of it does not live that long. A key
+  // without markup, escapes or rare characters is the attribute's text as it is.
+  if ((bits & ~json::kBodyNonAscii) == 0 && body.size() <= kShortKeyBytes) {
+    std::memcpy(short_key_, " key=\"", 6);
+    CopyPadded(short_key_ + 6, body.data(), body.size());
+    short_key_[6 + body.size()] = '"';
+    key_attribute_ = std::string_view(short_key_, body.size() + 7);
+    return;
+  }
+  long_key_.assign(body);
+  long_key_pending_ = true;
+}
+
 bool XpathWriter::WriteText(std::string_view body, bool attribute) {
   bool escaped = false;
   while (!body.empty()) {
@@ -161,29 +175,32 @@ bool XpathWriter::WriteText(std::string_view body, bool attribute) {
 }
 
 char* XpathWriter::BeginStartTag(std::string_view element, std::size_t more) {
-  const bool keyed = !open_.empty() && open_.back() == kMap;
-  // A key of plain ASCII without markup is copied into the tag's own reservation.
-  const bool plain_key = keyed && key_bits_ == 0 && key_.size() < StandardLayout::kMostTag - 64 &&
-                         json::XpathPlainRun(key_.data(), key_.data() + key_.size()) == key_.size();
-  const std::size_t key_bytes = plain_key ? key_.size() + 7 : 0;
+  const std::string_view attribute = key_attribute_;
+  key_attribute_ = {};
   if (outermost_) more += kNamespace.size();
-  char* at = layout_.StartTagRoom(1 + element.size() + key_bytes + more);
-  at = Put(Put(at, "<"), element);
+  char* at = layout_.StartTagRoom(1 + element.size() + attribute.size() + more + 2 * kCopyPadding);
+  *at = '<';
+  CopyPadded(at + 1, element.data(), element.size());
+  at += 1 + element.size();
   if (outermost_) {
     at = Put(at, kNamespace);
     outermost_ = false;
   }
-  if (plain_key) return Put(Put(Put(at, " key=\""), key_), "\"");
-  if (!keyed) return at;
+  CopyPadded(at, attribute.data(), attribute.size());
+  at += attribute.size();
+  if (!long_key_pending_) return at;
+  long_key_pending_ = false;
   out_.Commit(Put(at, " key=\""));
-  const bool escaped = WriteText(key_, true);
+  const bool escaped = WriteText(long_key_, true);
   out_.Put('"');
   if (escaped) out_.Append(" escaped-key=\"true\"");
   return out_.Room(more);
 }
 
 void XpathWriter::OpenContainer(Kind kind) {
-  out_.Commit(Put(BeginStartTag(kind == kMap ? "map" : "array", 1), ">"));
+  const std::string_view element = kind == kMap ? std::string_view(xpath_names::kMap, 3)
+                                                : std::string_view(xpath_names::kArray, 5);
+  out_.Commit(Put(BeginStartTag(element, 1), ">"));
   layout_.Opened();
   open_.push_back(kind);
 }
@@ -197,8 +214,15 @@ void XpathWriter::CloseContainer() {
 
 void XpathWriter::Leaf(std::string_view element, std::string_view text) {
   if (text.size() < StandardLayout::kMostTag) {
-    char* at = BeginStartTag(element, text.size() + element.size() + 4);
-    out_.Commit(Put(Put(Put(Put(Put(at, ">"), text), "</"), element), ">"));
+    char* at = Put(BeginStartTag(element, text.size() + element.size() + 4 + kCopyPadding), ">");
+    CopyPadded(at, text.data(), text.size());
+    at += text.size();
+    at[0] = '<';
+    at[1] = '/';
+    CopyPadded(at + 2, element.data(), element.size());
+    at += 2 + element.size();
+    *at = '>';
+    out_.Commit(at + 1);
     return;
   }
   out_.Commit(Put(BeginStartTag(element, 1), ">"));
@@ -207,14 +231,18 @@ void XpathWriter::Leaf(std::string_view element, std::string_view text) {
   out_.Commit(Put(Put(Put(at, "</"), element), ">"));
 }
 
-void XpathWriter::Null() { out_.Commit(Put(BeginStartTag("null", 2), "/>")); }
+void XpathWriter::Null() { out_.Commit(Put(BeginStartTag({xpath_names::kNull, 4}, 2), "/>")); }
 
 void XpathWriter::String(std::string_view body, unsigned bits) {
+  if ((bits & ~json::kBodyNonAscii) == 0) {
+    Leaf({xpath_names::kString, 6}, body);
+    return;
+  }
   // Only an escape or a rare character can be written as a JSON escape.
   const bool escaped =
       (bits & (json::kBodyEscapes | json::kBodyRare)) != 0 && NeedsJsonEscape(body);
   const std::string_view open = escaped ? " escaped=\"true\">" : ">";
-  out_.Commit(Put(BeginStartTag("string", open.size()), open));
+  out_.Commit(Put(BeginStartTag({xpath_names::kString, 6}, open.size()), open));
   WriteText(body, false);
   out_.Append("</string>");
 }

@@ -16,6 +16,16 @@
 
 namespace korvalen {
 
+namespace xpath_names {
+// The element names, each stored with kCopyPadding bytes after it for CopyPadded.
+inline constexpr char kMap[3 + kCopyPadding] = "map";
+inline constexpr char kArray[5 + kCopyPadding] = "array";
+inline constexpr char kString[6 + kCopyPadding] = "string";
+inline constexpr char kNumber[6 + kCopyPadding] = "number";
+inline constexpr char kBoolean[7 + kCopyPadding] = "boolean";
+inline constexpr char kNull[4 + kCopyPadding] = "null";
+}  // namespace xpath_names
+
 class XpathWriter {
  public:
   XpathWriter(BufferedWriter& out, bool tabs);
@@ -24,23 +34,25 @@ class XpathWriter {
   void StartArray() { OpenContainer(kArray); }
   void EndObject() { CloseContainer(); }
   void EndArray() { CloseContainer(); }
-  void Key(std::string_view body, unsigned bits) {
-    key_.assign(body);
-    key_bits_ = bits;
-  }
+  void Key(std::string_view body, unsigned bits);
   void String(std::string_view body, unsigned bits);
-  void Number(std::string_view text) { Leaf("number", text); }
-  void True() { Leaf("boolean", "true"); }
-  void False() { Leaf("boolean", "false"); }
+  void Number(std::string_view text) { Leaf({xpath_names::kNumber, 6}, text); }
+  void True() { Leaf({xpath_names::kBoolean, 7}, {kTrue, 4}); }
+  void False() { Leaf({xpath_names::kBoolean, 7}, {kFalse, 5}); }
   void Null();
 
  private:
   enum Kind : std::uint8_t { kMap, kArray };
-  // Line start, "<" + element, the namespace on the outermost element, the key of a map's
-  // member; then room for `more` (at most a few kB) bytes at the returned position.
+  // Leaf copies its text with CopyPadded: these are padded as the reader's bodies are.
+  static constexpr char kTrue[4 + kCopyPadding] = "true";
+  static constexpr char kFalse[5 + kCopyPadding] = "false";
+  static constexpr std::size_t kShortKeyBytes = 256;
+  // Line start, "<" + element (padded, as xpath_names), the namespace on the outermost element, the
+  // key of a map's member; then room for `more` (at most a few kB) bytes at the returned position.
   char* BeginStartTag(std::string_view element, std::size_t more);
   void OpenContainer(Kind kind);
   void CloseContainer();
+  // `text` is padded (CopyPadded).
   void Leaf(std::string_view element, std::string_view text);
   // Writes a checked string body as the format wants it; true when it wrote a JSON escape.
   bool WriteText(std::string_view body, bool attribute);
@@ -49,8 +61,12 @@ class XpathWriter {
   StandardLayout layout_;
   std::vector<Kind> open_;
   bool outermost_ = true;
-  std::string key_;        // the body of the pending member's key
-  unsigned key_bits_ = 0;  // what the reader saw in it
+  // The pending member's key: as its whole attribute ` key="..."` in short_key_ when it is
+  // copied as it is (empty for an array's item), else as its body in long_key_.
+  std::string_view key_attribute_;
+  bool long_key_pending_ = false;
+  char short_key_[kShortKeyBytes + 7 + kCopyPadding] = {};
+  std::string long_key_;
 };
 
 // The whole `xpath` document for one input.

@@ -67,6 +67,45 @@ inline std::size_t StringPlainRunPadded(const char* p) {
 #endif
 }
 
+// Like StringPlainRunPadded, and stopping at '&', '<' and '>' too: the strict reader tells the
+// writers which bodies hold markup, so the others are copied without a second look.
+inline std::size_t StringTextRunPadded(const char* p) {
+#ifdef KORVALEN_BLOCK_SCAN_SSE2
+  const char* q = p;
+  for (;;) {
+    const __m128i v = block_scan::Load(q);
+    const __m128i markup = _mm_or_si128(
+        _mm_or_si128(block_scan::Is(v, '&'), block_scan::Is(v, '<')), block_scan::Is(v, '>'));
+    const unsigned stops = block_scan::StringStops(v) | block_scan::Bits(markup);
+    if (stops != 0) return static_cast<std::size_t>(q - p) + std::countr_zero(stops);
+    q += 16;
+  }
+#else
+  const char* q = p;
+  while (HasClass(*q, kClassStringPlain) && HasClass(*q, kClassElementsPlain)) ++q;
+  return static_cast<std::size_t>(q - p);
+#endif
+}
+
+// The length of the leading run of digits from p, with the padding StringPlainRunPadded needs.
+inline std::size_t DigitRunPadded(const char* p) {
+#ifdef KORVALEN_BLOCK_SCAN_SSE2
+  const char* q = p;
+  for (;;) {
+    // Less '0', the digits are the bytes 0-9 unsigned.
+    const __m128i d = _mm_sub_epi8(block_scan::Load(q), _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+    const unsigned stops = ~block_scan::Bits(digit) & 0xFFFFu;
+    if (stops != 0) return static_cast<std::size_t>(q - p) + std::countr_zero(stops);
+    q += 16;
+  }
+#else
+  const char* q = p;
+  while (HasClass(*q, kClassDigit)) ++q;
+  return static_cast<std::size_t>(q - p);
+#endif
+}
+
 #ifdef KORVALEN_BLOCK_SCAN_SSE2
 namespace block_scan {
 

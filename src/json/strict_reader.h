@@ -8,8 +8,10 @@
 //   void True(); void False(); void Null();
 //
 // A body holds only checked text (well-formed UTF-8, valid escapes); views live until the
-// handler returns. `bits` (StringBodyBits) says what a body holds beyond plain ASCII from 0x20
-// to 0x7E; 0 for none, so a handler may take it as a bool "needs a closer look". Memory is one
+// handler returns, and the 16 bytes after a body or a number may be read (they are padding
+// or input). `bits` (StringBodyBits) says what a body holds beyond plain ASCII from 0x20
+// to 0x7E without XML markup; 0 for none, so a handler may take it as a bool "needs a closer
+// look", and a body with only kBodyNonAscii is well-formed text XML takes as it is. Memory is one
 // block of input, grown only to hold a longer single token, and one byte per open container:
 // no document is ever built.
 #pragma once
@@ -37,6 +39,7 @@ enum StringBodyBits : unsigned {
   kBodyEscapes = 1 << 0,   // a backslash escape
   kBodyNonAscii = 1 << 1,  // UTF-8 beyond ASCII
   kBodyRare = 1 << 2,      // 0x7F, or a character led by 0xC2 (U+0080-U+00BF) or 0xEF
+  kBodyMarkup = 1 << 3,    // '&', '<' or '>'
 };
 
 template <class Handler>
@@ -75,8 +78,21 @@ class StrictReader {
     return SkipMoreBlanks(p);
   }
   const char* SkipMoreBlanks(const char* p);
-  // p stands on the opening quote; on success it is moved past the closing one.
-  bool ScanString(const char*& p, std::string_view& body, unsigned& bits);
+  // p stands on the opening quote; on success it is moved past the closing one. Most bodies
+  // are plain text closed within the buffer: those are read inline.
+  bool ReadString(const char*& p, std::string_view& body, unsigned& bits) {
+    const char* q = p + 1;
+    q += StringTextRunPadded(q);
+    if (*q == '"') {
+      body = std::string_view(p + 1, static_cast<std::size_t>(q - p - 1));
+      bits = 0;
+      p = q + 1;
+      return true;
+    }
+    return ScanString(p, q, body, bits);
+  }
+  // ReadString's other cases; the body's bytes before q are plain text.
+  bool ScanString(const char*& p, const char* q, std::string_view& body, unsigned& bits);
   bool ScanNumber(const char*& p);
   bool ScanLiteral(const char*& p, std::string_view word);
   bool ScanDigits(const char*& q, const char*& keep);
@@ -154,12 +170,11 @@ const char* StrictReader<Handler>::SkipMoreBlanks(const char* p) {
 }
 
 template <class Handler>
-bool StrictReader<Handler>::ScanString(const char*& p, std::string_view& body, unsigned& bits) {
+bool StrictReader<Handler>::ScanString(const char*& p, const char* q, std::string_view& body,
+                                       unsigned& bits) {
   const char* keep = p;  // the opening quote
-  const char* q = p + 1;
   bits = 0;
   for (;;) {
-    q += StringPlainRunPadded(q);
     const auto c = static_cast<unsigned char>(*q);
     if (c == '"') {
       body = std::string_view(keep + 1, static_cast<std::size_t>(q - keep - 1));
@@ -179,6 +194,7 @@ bool StrictReader<Handler>::ScanString(const char*& p, std::string_view& body, u
         case 'r':
         case 't':
           q += 2;
+          q += StringTextRunPadded(q);
           continue;
         case 'u':
           Ensure(q, keep, 6);
@@ -186,14 +202,22 @@ bool StrictReader<Handler>::ScanString(const char*& p, std::string_view& body, u
             if (!HasClass(q[i], kClassHex)) return Fail(q + i, "expected a hexadecimal digit");
           }
           q += 6;
+          q += StringTextRunPadded(q);
           continue;
         default:
           return Fail(q + 1, "expected an escape: one of \" \\ / b f n r t u");
       }
     }
+    if (c == '&' || c == '<' || c == '>') {
+      bits |= kBodyMarkup;
+      ++q;
+      q += StringTextRunPadded(q);
+      continue;
+    }
     if (c == 0x7F) {
       bits |= kBodyRare;
       ++q;
+      q += StringTextRunPadded(q);
       continue;
     }
     if (c >= 0x80) {
@@ -201,30 +225,42 @@ bool StrictReader<Handler>::ScanString(const char*& p, std::string_view& body, u
       // Non-ASCII text comes in runs; two- and three-byte characters (Latin, Greek, Cyrillic,
       // CJK) are checked inline.
       auto lead = static_cast<unsigned char>(c);
+      // Continuation bytes of this run, added to line_extra_ once at its end.
+      std::uint64_t extra = 0;
       do {
-        if (lead == 0xC2 || lead == 0xEF) bits |= kBodyRare;
         Ensure(q, keep, 4);
         const auto c1 = static_cast<unsigned char>(q[1]);
         if (lead >= 0xC2 && lead <= 0xDF && (c1 & 0xC0) == 0x80) {
-          line_extra_ += 1;
+          if (lead == 0xC2) bits |= kBodyRare;
+          extra += 1;
           q += 2;
         } else if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && (c1 & 0xC0) == 0x80 &&
                    (static_cast<unsigned char>(q[2]) & 0xC0) == 0x80) {
-          line_extra_ += 2;
+          if (lead == 0xEF) bits |= kBodyRare;
+          extra += 2;
           q += 3;
         } else {
           const std::size_t length =
               WellFormedUtf8Length(std::string_view(q, static_cast<std::size_t>(end_ - q)));
-          if (length == 0) return Fail(q, "expected UTF-8 text", StrictErrorKind::kIllFormedUtf8);
-          line_extra_ += length - 1;
+          if (length == 0) {
+            line_extra_ += extra;
+            return Fail(q, "expected UTF-8 text", StrictErrorKind::kIllFormedUtf8);
+          }
+          if (lead == 0xEF) bits |= kBodyRare;
+          extra += length - 1;
           q += length;
         }
         lead = static_cast<unsigned char>(*q);
       } while (lead >= 0x80);
+      line_extra_ += extra;
+      q += StringTextRunPadded(q);
       continue;
     }
     if (q == end_) {
-      if (Refill(q, keep)) continue;
+      if (Refill(q, keep)) {
+        q += StringTextRunPadded(q);
+        continue;
+      }
       return Fail(q, "expected '\"' to end the string");
     }
     return Fail(q, "expected an escape for the control character");
@@ -236,7 +272,7 @@ bool StrictReader<Handler>::ScanDigits(const char*& q, const char*& keep) {
   std::size_t count = 0;
   for (;;) {
     const char* run = q;
-    while (HasClass(*q, kClassDigit)) ++q;
+    q += DigitRunPadded(q);
     count += static_cast<std::size_t>(q - run);
     if (q != end_ || !Refill(q, keep)) break;
   }
@@ -335,7 +371,7 @@ value:
       open.push_back(kArray);
       goto value;
     case '"':
-      if (!ScanString(p, body, bits)) return error_;
+      if (!ReadString(p, body, bits)) return error_;
       handler_.String(body, bits);
       goto after_value;
     case '-':
@@ -369,7 +405,7 @@ value:
   }
 
 key:  // p stands on the key's opening quote
-  if (!ScanString(p, body, bits)) return error_;
+  if (!ReadString(p, body, bits)) return error_;
   handler_.Key(body, bits);
   p = SkipBlanks(p);
   if (*p != ':') {

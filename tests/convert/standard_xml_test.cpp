@@ -55,6 +55,8 @@ const std::vector<std::string> kTrickyInputs = {
     R"(null)",
     "{\"\\t\\n\":\"tab\\tline\\ncr\\r\"}",
     "\n\t[ 1 ,\r\n 2 ]\n",
+    // Markup in bodies without escapes, in keys and in text, ASCII and not.
+    "{\"a<b&c>\":\"x & y <b>\",\"k\":[\"<\",\">\",\"&amp;\",\"\xC3\xA9 > \xC3\xBC\"]}",
 };
 
 TEST(StandardXmlTest, XpathReadsBackToTheInputByTheW3cRules) {
