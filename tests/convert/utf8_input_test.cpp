@@ -3,6 +3,7 @@
 // and problems count 16-bit units) and what is left for the next value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -46,8 +47,10 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
+// `cuts`: the after-value call asks to run again only past the next multiple of 65,536
+// characters, as the conversion run's progress does; else after every value.
 template <class TextT>
-Outcome Convert(TextT text, std::size_t text_limit, bool tabs, std::size_t direct_room) {
+Outcome Convert(TextT text, std::size_t text_limit, bool tabs, std::size_t direct_room, bool cuts) {
   Outcome outcome;
   MemoryTextStream out;
   out.OfferDirectRoom(direct_room);
@@ -59,9 +62,9 @@ Outcome Convert(TextT text, std::size_t text_limit, bool tabs, std::size_t direc
   watch.keep_live = [&] { outcome.kept_live.push_back(out.text().size()); };
   ConvertTextChunk(
       out, state, options, text, trap,
-      [&](std::int64_t position) {
+      [&](std::int64_t position) -> std::int64_t {
         outcome.positions.push_back(position);
-        return 0;
+        return cuts ? (std::max<std::int64_t>(position - 1, 0) / 65536 + 1) * 65536 + 1 : 0;
       },
       text_limit, &watch);
   outcome.xml = out.text();
@@ -77,10 +80,10 @@ Outcome Convert(TextT text, std::size_t text_limit, bool tabs, std::size_t direc
 
 // Converts the bytes and their decoded text alike and expects the same outcome.
 void ExpectSameAsDecoded(const std::string& bytes, std::size_t text_limit, const std::string& what,
-                         bool tabs = true, std::size_t direct_room = 1 << 16) {
+                         bool tabs = true, std::size_t direct_room = 1 << 16, bool cuts = false) {
   const Text text = Decoded(bytes);
-  const Outcome expected = Convert(TextView(text), text_limit, tabs, direct_room);
-  const Outcome got = Convert(AsUtf8(bytes), text_limit, tabs, direct_room);
+  const Outcome expected = Convert(TextView(text), text_limit, tabs, direct_room, cuts);
+  const Outcome got = Convert(AsUtf8(bytes), text_limit, tabs, direct_room, cuts);
   EXPECT_TRUE(got.xml == expected.xml) << what;
   EXPECT_EQ(got.reports, expected.reports) << what;
   EXPECT_EQ(got.positions, expected.positions) << what;
@@ -147,6 +150,14 @@ TEST(Utf8InputTest, LongValuesReportTheSamePositionsWhereverPairsFall) {
     for (int i = 0; json.size() < 700'000; ++i) json += "\"" + filler + "x\",";
     json += "1]}";
     ExpectSameAsDecoded(json, kNoLimit, "filler " + filler);
+    ExpectSameAsDecoded(json, kNoLimit, "filler " + filler + " (cuts)", true, 1 << 16, true);
+    // Many small values, most of them for the direct path, across the cuts.
+    std::string values;
+    for (int i = 0; values.size() < 300'000; ++i) {
+      values +=
+          i % 3 == 0 ? "{\"k\":\"" + filler + "\"}\n" : "{\"id\":" + std::to_string(i) + "}\n";
+    }
+    ExpectSameAsDecoded(values, kNoLimit, "values " + filler + " (cuts)", true, 1 << 16, true);
   }
 }
 
@@ -165,7 +176,8 @@ TEST(Utf8InputTest, RandomDocumentsConvertLikeTheirDecodedText) {
   for (int round = 0; round < 400; ++round) {
     std::string json;
     for (int n = length(random); n > 0; --n) json += pieces[pick(random)];
-    ExpectSameAsDecoded(json, round % 4 == 0 ? 24 : kNoLimit, "document " + json);
+    ExpectSameAsDecoded(json, round % 4 == 0 ? 24 : kNoLimit, "document " + json, round % 2 == 0,
+                        1 << 16, round % 3 == 0);
   }
 }
 
