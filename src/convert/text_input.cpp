@@ -272,8 +272,12 @@ void InputText::Decode(EncodingChoice choice, const Text& path) {
                                          u": byte " + HexByte(fault->byte) + u")");
         }
       }
-      // Valid UTF-8 is read as it is: the run counts its 16-bit units where they matter.
-      if (const std::optional<std::size_t> valid_units = ValidUtf8Units(body)) {
+      // Valid UTF-8 is read as it is: the run counts its 16-bit units where they matter. Found
+      // without a byte order mark, or asked for, it has been checked already.
+      const bool checked = detected.bom_bytes == 0 || choice == EncodingChoice::kUtf8;
+      const auto* const first = reinterpret_cast<const char8_t*>(body.data());
+      if (const std::optional<std::size_t> valid_units =
+              checked ? json::CountUtf16Units(first, first + body.size()) : ValidUtf8Units(body)) {
         offset_ = detected.bom_bytes;
         utf8_ = true;
         unit_count_ = *valid_units;

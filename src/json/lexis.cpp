@@ -2,6 +2,10 @@
 
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvalen::json::lexis {
 namespace {
 
@@ -52,6 +56,20 @@ void AppendWidened(std::basic_string_view<CharT> run, std::u16string& out) {
     const char8_t* p = run.data();
     const char8_t* const end = p + run.size();
     while (p != end) {
+#if defined(__SSE2__)
+      // Sixteen ASCII bytes a step: a compact string's runs are ASCII.
+      while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(v) != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest),
+                         _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 8),
+                         _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+        p += 16;
+        dest += 16;
+      }
+      if (p == end) break;
+#endif
       if (*p < 0x80) {
         *dest++ = *p++;
         continue;

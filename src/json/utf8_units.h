@@ -3,11 +3,16 @@
 // UTF-8 input as bytes but counts every position it reports in 16-bit units.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvalen::json {
 
@@ -52,6 +57,19 @@ inline Utf16Character ReadUtf8Character(const char8_t* p) {
 inline std::size_t CountUtf16Units(const char8_t* begin, const char8_t* end) {
   std::size_t units = 0;
   const char8_t* p = begin;
+#if defined(__SSE2__)
+  // As signed bytes, continuation bytes are below -64 and four-byte leads above -17.
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto continuation =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+    const auto four = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+        _mm_cmpgt_epi8(v, _mm_set1_epi8(-17)), _mm_cmplt_epi8(v, _mm_setzero_si128()))));
+    units += 16 - static_cast<std::size_t>(std::popcount(continuation)) +
+             static_cast<std::size_t>(std::popcount(four));
+    p += 16;
+  }
+#endif
   while (end - p >= 8) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
