@@ -3,7 +3,6 @@
 // UTF-8 input as bytes but counts every position it reports in 16-bit units.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -52,6 +51,14 @@ inline Utf16Character ReadUtf8Character(const char8_t* p) {
   return {{char16_t(cp), 0}, 1, bytes};
 }
 
+// std::popcount is a library call where the target may lack the instruction.
+inline std::size_t BitCount16(unsigned x) {
+  x = x - ((x >> 1) & 0x5555u);
+  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+  x = (x + (x >> 4)) & 0x0F0Fu;
+  return (x + (x >> 8)) & 0x1Fu;
+}
+
 // The number of 16-bit units the valid UTF-8 in [begin, end) decodes to: every byte but the
 // continuation bytes counts one, and a four-byte lead one more for its second half.
 inline std::size_t CountUtf16Units(const char8_t* begin, const char8_t* end) {
@@ -65,8 +72,7 @@ inline std::size_t CountUtf16Units(const char8_t* begin, const char8_t* end) {
         static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
     const auto four = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
         _mm_cmpgt_epi8(v, _mm_set1_epi8(-17)), _mm_cmplt_epi8(v, _mm_setzero_si128()))));
-    units += 16 - static_cast<std::size_t>(std::popcount(continuation)) +
-             static_cast<std::size_t>(std::popcount(four));
+    units += 16 - BitCount16(continuation) + BitCount16(four);
     p += 16;
   }
 #endif
