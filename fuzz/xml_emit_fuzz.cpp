@@ -1,14 +1,17 @@
 // The XML emission on arbitrary texts, both as a chunk (reader, writer and scanner) and as a
 // compact text handed straight to the scanner. Beyond not crashing: Depth never leaves
 // 0..TagStack size, the same text on a fresh state gives the same lines and reports, and the
-// direct path for simple members changes nothing.
+// direct path for simple members changes nothing; valid UTF-8 read as bytes converts like its
+// decoded text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "convert/xml_chunk.h"
 #include "convert/xml_emit.h"
 #include "fuzz/fuzz_check.h"
+#include "platform/encoding.h"
 #include "platform/windows1252.h"
 #include "support/memory_text_stream.h"
 #include "support/recording_reporter.h"
@@ -53,6 +56,20 @@ Outcome Chunk(const XmlOptions& options, std::u16string_view text, bool twice,
   return {out.text(), reporter.reports.size()};
 }
 
+// Valid UTF-8 bytes, read as they are.
+Outcome Utf8Chunk(const XmlOptions& options, std::string_view bytes, std::size_t direct_room) {
+  MemoryTextStream out;
+  out.OfferDirectRoom(direct_room);
+  RecordingReporter reporter;
+  ErrorTrap trap(reporter, u"in Tindrel2021/08/31.Form1.PushButton7_Click ");
+  XmlEmitState state;
+  korvalen::ConvertTextChunk(
+      out, state, options,
+      std::u8string_view(reinterpret_cast<const char8_t*>(bytes.data()), bytes.size()), trap);
+  CheckState(state);
+  return {out.text(), reporter.reports.size()};
+}
+
 Outcome Compact(const XmlOptions& options, std::u16string_view text) {
   MemoryTextStream out;
   RecordingReporter reporter;
@@ -92,6 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Outcome compact = Compact(plain, text);
   FUZZ_CHECK(Compact(plain, text) == compact);
   const Outcome tabbed_compact = Compact(tabbed, text);
+  if (!korvalen::FindInvalidUtf8(input.Rest())) {
+    Text decoded(korvalen::Utf16LengthOfUtf8(input.Rest()), u'\0');
+    decoded.resize(korvalen::DecodeUtf8Into(input.Rest(), decoded.data()));
+    const Outcome expected = Chunk(tabbed, decoded, false);
+    FUZZ_CHECK(Utf8Chunk(tabbed, input.Rest(), 0) == expected);
+    FUZZ_CHECK(Utf8Chunk(tabbed, input.Rest(), 4096) == expected);
+  }
 
   // The option adds leading TABs and nothing else. The writer escapes TABs in values and keys
   // never keep one, so in a chunk the only TABs can come from the array tag.

@@ -19,6 +19,7 @@
 #include "convert/paths.h"
 #include "convert/pause.h"
 #include "convert/text_input.h"
+#include "convert/xml_chunk.h"
 #include "convert/xml_emit.h"
 #include "platform/error_trap.h"
 #include "platform/folding_reporter.h"
@@ -46,14 +47,10 @@ class BusyScope {
 // columns in characters.
 template <class CharT>
 Text RepairedReason(std::basic_string_view<CharT> text, const json::ReadProblem& problem) {
-  const auto before =
-      std::min<std::size_t>(text.size(), std::max<std::int64_t>(problem.position, 1) - 1);
-  const std::basic_string_view<CharT> head = text.substr(0, before);
-  const std::int64_t line = 1 + std::count(head.begin(), head.end(), CharT('\n'));
-  const std::size_t last_break = head.rfind(CharT('\n'));
-  const std::size_t column = last_break == head.npos ? before + 1 : before - last_break;
-  return u"the JSON was repaired: " + problem.what + u" at line " + NumberText(line) +
-         u", column " + NumberText(static_cast<std::int64_t>(column));
+  const TextPlace place =
+      PlaceOf(text, static_cast<std::size_t>(std::max<std::int64_t>(problem.position, 1) - 1));
+  return u"the JSON was repaired: " + problem.what + u" at line " + NumberText(place.line) +
+         u", column " + NumberText(place.column);
 }
 
 constexpr int kOutOfMemory = 7;
@@ -538,10 +535,7 @@ class ClassicEntry {
       trap_.Step(kLabelEventsInFile, [&] { view_.ProcessPendingEvents(); });
     };
     trap_.Step(kLabelConvertText, [&] {
-      input_.WithText([&](auto text) {
-        ConvertTextChunk(out, state, options, text, trap_, after_value,
-                         json::CompactJsonReader::kTextLimit, &chunk_watch);
-      });
+      ConvertInputText(out, state, options, input_, trap_, after_value, &chunk_watch);
     });
     if (chunk_watch.first_problem) {
       repaired_ = input_.WithText(

@@ -10,11 +10,14 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
+#include "json/utf8_units.h"
 #include "platform/ansi_code_page.h"
 #include "platform/memory_advice.h"
 #include "platform/runtime_error.h"
+#include "platform/utf8_sequence.h"
 #include "platform/windows1252.h"
 
 namespace korvalen {
@@ -79,6 +82,36 @@ class TextStream {
   bool ended_ = false;
 };
 
+// The 16-bit length of `bytes` when they are all valid UTF-8.
+std::optional<std::size_t> ValidUtf8Units(std::string_view bytes) {
+  std::size_t units = 0;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::uint64_t word;
+    if (bytes.size() - i >= 8 && (std::memcpy(&word, bytes.data() + i, 8), true) &&
+        (word & 0x8080808080808080ULL) == 0) {
+      units += 8;
+      i += 8;
+      continue;
+    }
+    const std::optional<char32_t> cp = utf8::DecodeOne(bytes, i);
+    if (!cp) return std::nullopt;
+    units += *cp >= 0x10000 ? 2 : 1;
+  }
+  return units;
+}
+
+// The line and column of 16-bit text seen through `units_of(head)`, the units of a prefix.
+template <class CharT>
+TextPlace PlaceIn(std::basic_string_view<CharT> head, std::size_t before) {
+  TextPlace place;
+  place.line = 1 + std::count(head.begin(), head.end(), CharT('\n'));
+  const std::size_t last_break = head.rfind(CharT('\n'));
+  place.column =
+      static_cast<std::int64_t>(last_break == head.npos ? before + 1 : before - last_break);
+  return place;
+}
+
 Text HexByte(unsigned char byte) {
   constexpr char16_t kDigits[] = u"0123456789ABCDEF";
   return Text(u"0x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
@@ -141,15 +174,25 @@ std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, c
                                       EncodingChoice choice) {
   const InputText input = ReadFileToTextFSO(fs, reporter, path, choice);
   std::vector<Text> chunks;
-  input.WithText([&](auto text) {
+  const auto cut = [&](auto text) {
     for (std::size_t i = 0; i < input.chunk_count(); ++i) {
       const auto part = text.substr(std::min(i * kChunkCharacters, text.size()), kChunkCharacters);
       Text& chunk = chunks.emplace_back();
-      if constexpr (sizeof(part[0]) == 1) {
+      if constexpr (std::is_same_v<decltype(part), const std::string_view>) {
         AppendWindows1252(part, chunk);
       } else {
         chunk.assign(part);
       }
+    }
+  };
+  input.WithText([&](auto text) {
+    if constexpr (std::is_same_v<decltype(text), std::u8string_view>) {
+      const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size());
+      Text decoded(Utf16LengthOfUtf8(bytes), u'\0');
+      decoded.resize(DecodeUtf8Into(bytes, decoded.data()));
+      cut(std::u16string_view(decoded));
+    } else {
+      cut(text);
     }
   });
   return chunks;
@@ -229,28 +272,22 @@ void InputText::Decode(EncodingChoice choice, const Text& path) {
                                          u": byte " + HexByte(fault->byte) + u")");
         }
       }
-      // Decoded in place: text written from the buffer's start never reaches a byte not yet
-      // read when the bytes stand at least their own length in (two bytes per character).
-      const std::size_t units = Utf16LengthOfUtf8(body);
-      const std::size_t body_size = body.size();
-      if (front_ >= body_size && 2 * units <= capacity_) {
-        auto* const dest = reinterpret_cast<char16_t*>(buffer_.get());
-        unit_count_ = DecodeUtf8Into(body, dest);
-        units_ = dest;
+      // Valid UTF-8 is read as it is: the run counts its 16-bit units where they matter. Found
+      // without a byte order mark, or asked for, it has been checked already.
+      const bool checked = detected.bom_bytes == 0 || choice == EncodingChoice::kUtf8;
+      const auto* const first = reinterpret_cast<const char8_t*>(body.data());
+      if (const std::optional<std::size_t> valid_units =
+              checked ? json::CountUtf16Units(first, first + body.size()) : ValidUtf8Units(body)) {
+        offset_ = detected.bom_bytes;
+        utf8_ = true;
+        unit_count_ = *valid_units;
         break;
       }
-      // Else the bytes move to the end of a buffer of size + units bytes first.
-      if (units > std::numeric_limits<std::size_t>::max() - size_ ||
-          (front_ + size_ + units > capacity_ && !Grow(front_ + size_ + units))) {
+      if (!DecodeUtf8InPlace(detected.bom_bytes)) {
         Refuse(kOutOfMemory, u"Out of memory: " + path + u" (" +
                                  NumberText(static_cast<std::int64_t>(size_)) +
                                  u" bytes) needs twice its size to be read as UTF-8");
       }
-      char* const moved = buffer_.get() + capacity_ - body_size;
-      std::memmove(moved, data() + detected.bom_bytes, body_size);
-      auto* const dest = reinterpret_cast<char16_t*>(buffer_.get());
-      unit_count_ = DecodeUtf8Into(std::string_view(moved, body_size), dest);
-      units_ = dest;
       break;
     }
     case TextEncoding::kUtf16Le:
@@ -262,6 +299,35 @@ void InputText::Decode(EncodingChoice choice, const Text& path) {
     }
   }
   chunk_count_ = chunks_of(unit_count_);
+}
+
+bool InputText::DecodeUtf8InPlace(std::size_t bom_bytes) {
+  const std::size_t body_size = size_ - bom_bytes;
+  // Decoded in place: text written from the buffer's start never reaches a byte not yet
+  // read when the bytes stand at least their own length in (two bytes per character).
+  const std::size_t units = Utf16LengthOfUtf8(std::string_view(data() + bom_bytes, body_size));
+  auto* dest = reinterpret_cast<char16_t*>(buffer_.get());
+  if (front_ >= body_size && 2 * units <= capacity_) {
+    unit_count_ = DecodeUtf8Into(std::string_view(data() + bom_bytes, body_size), dest);
+  } else {
+    // Else the bytes move to the end of a buffer of size + units bytes first.
+    if (units > std::numeric_limits<std::size_t>::max() - size_ ||
+        (front_ + size_ + units > capacity_ && !Grow(front_ + size_ + units))) {
+      return false;
+    }
+    char* const moved = buffer_.get() + capacity_ - body_size;
+    std::memmove(moved, data() + bom_bytes, body_size);
+    dest = reinterpret_cast<char16_t*>(buffer_.get());
+    unit_count_ = DecodeUtf8Into(std::string_view(moved, body_size), dest);
+  }
+  units_ = dest;
+  utf8_ = false;
+  return true;
+}
+
+std::u16string_view InputText::DecodeUtf8() {
+  if (utf8_ && !DecodeUtf8InPlace(offset_)) throw std::bad_alloc();
+  return units_ != nullptr ? std::u16string_view(units_, unit_count_) : std::u16string_view();
 }
 
 void InputText::DecodeAnsi(std::string_view body, const Text& path) {
@@ -280,6 +346,37 @@ void InputText::DecodeAnsi(std::string_view body, const Text& path) {
   units_ = dest;
   unit_count_ = decoded.size();
   encoding_ = TextEncoding::kUtf8;
+}
+
+TextPlace PlaceOf(std::u16string_view text, std::size_t before) {
+  before = std::min(before, text.size());
+  return PlaceIn(text.substr(0, before), before);
+}
+
+TextPlace PlaceOf(std::string_view windows1252, std::size_t before) {
+  before = std::min(before, windows1252.size());
+  return PlaceIn(windows1252.substr(0, before), before);
+}
+
+TextPlace PlaceOf(std::u8string_view utf8, std::size_t before) {
+  // The bytes up to the character that holds the unit `before` (or the end); line breaks are
+  // ASCII, so only the column needs counting in units.
+  std::size_t bytes = 0;
+  std::size_t units = 0;
+  std::size_t line_start_units = 0;  // units before the current line
+  std::int64_t line = 1;
+  while (bytes < utf8.size() && units < before) {
+    const char8_t c = utf8[bytes];
+    if (c == u8'\n') {
+      ++line;
+      line_start_units = units + 1;
+    }
+    const std::size_t length = json::Utf8SequenceLength(c);
+    units += length == 4 ? 2 : 1;
+    bytes += length;
+  }
+  before = std::min(before, units);
+  return {line, static_cast<std::int64_t>(before - line_start_units) + 1};
 }
 
 InputText ReadFileToTextFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,23 +34,35 @@ std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, c
 
 // What ReadFileToStringFSO's chunks hold, read with the same steps and reports, in one buffer:
 // Windows-1252 text stays bytes, which the conversion run reads directly (one byte is one
-// character, so chunk cuts and positions count alike); UTF-8 and UTF-16 text is decoded in
-// place. The conversion needs the number of chunks only. After reading, one more step:
+// character, so chunk cuts and positions count alike); valid UTF-8 stays bytes too, which the
+// run reads as the 16-bit text they decode to; UTF-16 text and UTF-8 with invalid bytes (after
+// a byte order mark) are decoded in place. The conversion needs the number of chunks only,
+// counted in 16-bit units. After reading, one more step:
 //   116 decode the text (fails when UTF-8 was asked for and the bytes are not UTF-8)
 // A text that fails there is refused: nothing is to be written for it.
 class InputText {
  public:
-  // The text: Windows-1252 bytes, or 16-bit text once decoded. `visit` is called with either
-  // view, and its result returned.
+  // The text: Windows-1252 bytes, valid UTF-8 bytes, or 16-bit text once decoded. `visit` is
+  // called with a std::string_view, std::u8string_view or std::u16string_view, and its result
+  // returned.
   template <class Visit>
   decltype(auto) WithText(Visit&& visit) const {
-    if (units_ == nullptr) return visit(view());
-    return visit(std::u16string_view(units_, unit_count_));
+    if (units_ != nullptr) return visit(std::u16string_view(units_, unit_count_));
+    if (utf8_) return visit(utf8());
+    return visit(view());
   }
-  // The Windows-1252 bytes; empty once the text is decoded.
-  std::string_view view() const {
-    return units_ != nullptr ? std::string_view() : std::string_view(data(), size_).substr(offset_);
+  // The Windows-1252 bytes; empty for any other text.
+  std::string_view view() const { return units_ != nullptr || utf8_ ? std::string_view() : Body(); }
+  // The valid UTF-8 bytes without their byte order mark; empty for any other text.
+  std::u8string_view utf8() const {
+    if (!utf8_) return {};
+    const std::string_view body = Body();
+    return {reinterpret_cast<const char8_t*>(body.data()), body.size()};
   }
+  // For a reader that needs 16-bit text after all: valid UTF-8 is decoded in place, as other
+  // UTF-8 is, and every view of its bytes is gone. Returns the 16-bit text (empty for
+  // Windows-1252); throws std::bad_alloc when the memory for it is short.
+  std::u16string_view DecodeUtf8();
   std::size_t chunk_count() const { return chunk_count_; }
   TextEncoding encoding() const { return encoding_; }
   bool refused() const { return refused_; }
@@ -64,6 +77,7 @@ class InputText {
   void Reserve(std::size_t bytes);
   // Where the file's bytes start: front_ bytes into the buffer.
   char* data() const { return buffer_.get() + front_; }
+  std::string_view Body() const { return std::string_view(data(), size_).substr(offset_); }
   // Where the next block is read to, and at most `most` bytes of room there (never none).
   std::pair<char*, std::size_t> Room(std::size_t most);
   // Takes the next bytes, which the stream has read to Room.
@@ -71,6 +85,8 @@ class InputText {
   // Turns the bytes into text as `choice` says; throws RuntimeError when it cannot.
   void Decode(EncodingChoice choice, const Text& path);
   void DecodeAnsi(std::string_view body, const Text& path);
+  // The bytes after a byte order mark of `bom_bytes` as 16-bit text; false when memory is short.
+  bool DecodeUtf8InPlace(std::size_t bom_bytes);
 
   struct FreeBuffer {
     void operator()(char* p) const;
@@ -81,7 +97,8 @@ class InputText {
   std::size_t capacity_ = 0;
   std::size_t front_ = 0;
   std::size_t chunk_count_ = 0;
-  std::size_t offset_ = 0;           // a byte order mark before Windows-1252 bytes
+  std::size_t offset_ = 0;           // a byte order mark before Windows-1252 or UTF-8 bytes
+  bool utf8_ = false;                // the bytes are valid UTF-8, read as they are
   const char16_t* units_ = nullptr;  // the decoded text, at the start of buffer_
   std::size_t unit_count_ = 0;
   TextEncoding encoding_ = TextEncoding::kWindows1252;
@@ -94,5 +111,15 @@ class InputText {
 // Reads the input as ReadFileToStringFSO does, in the encoding `choice` selects (encoding.h).
 InputText ReadFileToTextFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path,
                             EncodingChoice choice = EncodingChoice::kAuto);
+
+// Where a place of a text stands for a person: the 1-based line (ended by LF) and column (in
+// 16-bit units) of the character `before` 16-bit units from the start, at most the text's end.
+struct TextPlace {
+  std::int64_t line = 1;
+  std::int64_t column = 1;
+};
+TextPlace PlaceOf(std::u16string_view text, std::size_t before);
+TextPlace PlaceOf(std::string_view windows1252, std::size_t before);
+TextPlace PlaceOf(std::u8string_view utf8, std::size_t before);
 
 }  // namespace korvalen

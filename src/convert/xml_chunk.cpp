@@ -1,5 +1,9 @@
+#include "convert/xml_chunk.h"
+
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -10,7 +14,9 @@
 #include "json/compact_reader.h"
 #include "json/json_error.h"
 #include "json/reader.h"
+#include "json/utf8_units.h"
 #include "json/writer.h"
+#include "platform/encoding.h"
 #include "platform/runtime_error.h"
 #include "platform/windows1252.h"
 
@@ -63,45 +69,117 @@ std::optional<json::JsonValue> ReadTree(std::string_view bytes, std::int64_t& po
   return value;
 }
 
-template <class CharT>
-void ConvertUnits(XmlTextStream& out_stream, XmlEmitState& state, const XmlOptions& options,
-                  std::basic_string_view<CharT> text, ErrorTrap& trap,
-                  const AfterValue& after_value, std::size_t text_limit, ChunkWatch* watch) {
-  state.Depth = 0;
-  std::int64_t position = 1;
-  // A long value's XML goes out in stretches, with the window kept live between them.
-  std::optional<PacedTextStream> paced;
-  if (watch && watch->keep_live) paced.emplace(out_stream, watch->keep_live);
-  XmlTextStream& out = paced ? static_cast<XmlTextStream&>(*paced) : out_stream;
-  XmlSegmentScanner scanner(out, state, options, trap);
-  json::BasicCompactJsonReader<CharT> reader(text_limit);
-  std::u16string compact;
-  std::int64_t notify_from = 0;
-  const auto notify = [&](std::int64_t reached) {
-    if (after_value && reached >= notify_from) notify_from = after_value(reached);
-  };
-  if (after_value) reader.WatchPosition(notify);
-  std::optional<json::ReadProblem> tree_problem;
+// Positions of 16-bit text or Windows-1252 bytes are 16-bit positions already.
+struct SamePositions {
+  std::int64_t Units(std::int64_t position) const { return position; }
+};
+
+// The document loop over one text, and what it keeps across the texts it goes through: UTF-8
+// text hands its rest to 16-bit text where only that can reproduce what decoded text gives.
+class ChunkConversion {
+ public:
+  // `paced` is `out` when a long value's XML goes out in stretches, else null.
+  ChunkConversion(XmlTextStream& out, PacedTextStream* paced, XmlEmitState& state,
+                  const XmlOptions& options, ErrorTrap& trap, const AfterValue& after_value,
+                  std::size_t text_limit, ChunkWatch* watch)
+      : out_(out),
+        paced_(paced),
+        state_(state),
+        options_(options),
+        trap_(trap),
+        scanner_(out, state, options, trap),
+        after_value_(after_value),
+        text_limit_(text_limit),
+        watch_(watch) {}
+
   // Whichever way the loop ends, the caller learns the first problem by position.
-  struct NoteProblems {
-    ChunkWatch* watch;
-    const json::BasicCompactJsonReader<CharT>& reader;
-    std::optional<json::ReadProblem>& tree;
-    ~NoteProblems() {
-      if (watch == nullptr) return;
-      const std::optional<json::ReadProblem>* found_problems[] = {&reader.first_problem(), &tree};
-      for (const auto* found : found_problems) {
-        if (*found &&
-            (!watch->first_problem || (*found)->position < watch->first_problem->position))
-          watch->first_problem = **found;
-      }
+  ~ChunkConversion() {
+    if (watch_ == nullptr) return;
+    for (const auto* found : {&reader_problem_, &tree_problem_}) {
+      if (*found &&
+          (!watch_->first_problem || (*found)->position < watch_->first_problem->position))
+        watch_->first_problem = **found;
     }
-  } note_problems{watch, reader, tree_problem};
-  SimpleMemberPath<CharT> simple_member(state, options);
+  }
+
+  // Over UTF-8, `to_units` gives the text as 16-bit text when the run needs it after all; the
+  // UTF-8 view may be gone then.
+  void DecodeWith(std::function<std::u16string_view()> to_units) {
+    to_units_ = std::move(to_units);
+  }
+
+  // Runs from the 1-based `position` to the end of the text; `too_large` tells that the value
+  // there is known to be too large for the compact reader.
+  template <class CharT, class Positions>
+  void Run(std::basic_string_view<CharT> text, Positions& positions, std::int64_t position = 1,
+           bool too_large = false);
+
+ private:
+  void Notify(std::int64_t units) {
+    if (after_value_ && units >= notify_from_) notify_from_ = after_value_(units);
+  }
+  // A reader's first problem is the first one met in reading order, in 16-bit positions.
+  template <class Reader, class Positions>
+  void NoteReaderProblem(const Reader& reader, Positions& positions) {
+    if (reader_problem_ || !reader.first_problem()) return;
+    reader_problem_ = *reader.first_problem();
+    reader_problem_->position = positions.Units(reader_problem_->position);
+  }
+  // Goes on from the 1-based `position` of UTF-8 text over its 16-bit form.
+  void RunDecoded(std::u8string_view text, std::int64_t position, json::Utf8Positions& units,
+                  bool too_large);
+
+  XmlTextStream& out_;
+  PacedTextStream* paced_;
+  XmlEmitState& state_;
+  const XmlOptions& options_;
+  ErrorTrap& trap_;
+  XmlSegmentScanner scanner_;
+  const AfterValue& after_value_;
+  std::int64_t notify_from_ = 0;
+  std::size_t text_limit_;
+  ChunkWatch* watch_;
+  std::optional<json::ReadProblem> reader_problem_;
+  std::optional<json::ReadProblem> tree_problem_;
+  std::function<std::u16string_view()> to_units_;
+};
+
+template <class CharT, class Positions>
+void ChunkConversion::Run(std::basic_string_view<CharT> text, Positions& positions,
+                          std::int64_t position, bool too_large) {
+  constexpr bool kUtf8 = std::is_same_v<CharT, char8_t>;
+  json::BasicCompactJsonReader<CharT> reader(text_limit_);
+  std::u16string compact;
+  const auto notify = [&](std::int64_t reached) {
+    if (!after_value_) return;
+    // A UTF-8 position never counts fewer bytes than units: below notify_from_ it needs no
+    // converting.
+    if (kUtf8 && reached < notify_from_) return;
+    Notify(positions.Units(reached));
+  };
+  if (after_value_) {
+    if constexpr (kUtf8) {
+      reader.MeasureUnitsWith(&positions);
+      reader.WatchPosition([this](std::int64_t units) { Notify(units); });
+    } else {
+      reader.WatchPosition([&](std::int64_t reached) { Notify(positions.Units(reached)); });
+    }
+  }
+  struct NoteProblem {
+    ChunkConversion& run;
+    const json::BasicCompactJsonReader<CharT>& reader;
+    Positions& positions;
+    ~NoteProblem() { run.NoteReaderProblem(reader, positions); }
+  } note_problem{*this, reader, positions};
+  // The direct path copies ASCII only, which UTF-8 and Windows-1252 bytes share.
+  using DirectUnit = std::conditional_t<kUtf8, char, CharT>;
+  const std::basic_string_view<DirectUnit> direct_text(
+      reinterpret_cast<const DirectUnit*>(text.data()), text.size());
+  SimpleMemberPath<DirectUnit> simple_member(state_, options_);
   // However the loop ends, the direct lines and name must be where the scanner's would be; an
   // exception already on its way is not replaced by one of settling.
   struct SettleOnUnwind {
-    SimpleMemberPath<CharT>& path;
+    SimpleMemberPath<DirectUnit>& path;
     ~SettleOnUnwind() {
       try {
         path.Settle();
@@ -110,7 +188,7 @@ void ConvertUnits(XmlTextStream& out_stream, XmlEmitState& state, const XmlOptio
     }
   } settle_on_unwind{simple_member};
   for (;;) {
-    if (simple_member.TryConvert(text, position, out, trap)) {
+    if (simple_member.TryConvert(direct_text, position, out_, trap_)) {
       notify(position);
       continue;  // it always moves on
     }
@@ -119,28 +197,88 @@ void ConvertUnits(XmlTextStream& out_stream, XmlEmitState& state, const XmlOptio
     // The compact reader writes each value's text without building its tree; a value too
     // large for it takes the tree path, which alone reproduces the builders' size failures.
     json::CompactRead read = json::CompactRead::kNothing;
-    trap.Step(kLabelReadValue, [&] { read = reader.Read(text, position, compact); });
+    if (too_large) {
+      // The UTF-8 reader read this value to its end already and noted its problems.
+      read = json::CompactRead::kTooLarge;
+      too_large = false;
+    } else {
+      trap_.Step(kLabelReadValue, [&] { read = reader.Read(text, position, compact); });
+    }
     if (read == json::CompactRead::kNothing) break;
-    if (paced) paced->BeginValue();
+    if constexpr (kUtf8) {
+      if (read != json::CompactRead::kValue) {
+        // The tree reader and a split character need 16-bit text, and so does all after them.
+        NoteReaderProblem(reader, positions);
+        RunDecoded(text, position, positions, read == json::CompactRead::kTooLarge);
+        return;
+      }
+    }
+    if (paced_) paced_->BeginValue();
     if (read == json::CompactRead::kValue) {
-      trap.Step(kLabelConvertValue, [&] { scanner.Emit(compact); });
+      trap_.Step(kLabelConvertValue, [&] { scanner_.Emit(compact); });
       notify(position);
       if (position <= start) break;
       continue;
     }
-    std::optional<json::JsonValue> value;
-    trap.Step(kLabelReadValue, [&] {
-      value = AsRuntimeError([&] { return ReadTree(text, position, &tree_problem); });
-    });
-    if (!value) break;
-    trap.Step(kLabelConvertValue, [&] {
-      compact = AsRuntimeError([&] { return json::FormatJsonValue(*value); });
-      scanner.Emit(compact);
-    });
-    value.reset();
-    notify(position);
-    // A reader that stood still would hand over the same value forever.
-    if (position <= start) break;
+    if constexpr (!kUtf8) {
+      std::optional<json::JsonValue> value;
+      std::optional<json::ReadProblem> problem;
+      trap_.Step(kLabelReadValue, [&] {
+        value = AsRuntimeError([&] { return ReadTree(text, position, &problem); });
+      });
+      if (problem && !tree_problem_) {
+        tree_problem_ = std::move(problem);
+        tree_problem_->position = positions.Units(tree_problem_->position);
+      }
+      if (!value) break;
+      trap_.Step(kLabelConvertValue, [&] {
+        compact = AsRuntimeError([&] { return json::FormatJsonValue(*value); });
+        scanner_.Emit(compact);
+      });
+      value.reset();
+      notify(position);
+      // A reader that stood still would hand over the same value forever.
+      if (position <= start) break;
+    }
+  }
+}
+
+void ChunkConversion::RunDecoded(std::u8string_view text, std::int64_t position,
+                                 json::Utf8Positions& units, bool too_large) {
+  const std::int64_t start = units.Units(position);  // before the bytes may go
+  std::u16string own;
+  std::u16string_view decoded;
+  if (to_units_) {
+    decoded = to_units_();
+  } else {
+    const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size());
+    own.resize(Utf16LengthOfUtf8(bytes));
+    own.resize(DecodeUtf8Into(bytes, own.data()));
+    decoded = own;
+  }
+  SamePositions same;
+  Run(decoded, same, start, too_large);
+}
+
+template <class CharT>
+void ConvertUnits(XmlTextStream& out_stream, XmlEmitState& state, const XmlOptions& options,
+                  std::basic_string_view<CharT> text, ErrorTrap& trap,
+                  const AfterValue& after_value, std::size_t text_limit, ChunkWatch* watch,
+                  std::function<std::u16string_view()> to_units = {}) {
+  state.Depth = 0;
+  // A long value's XML goes out in stretches, with the window kept live between them.
+  std::optional<PacedTextStream> paced;
+  if (watch && watch->keep_live) paced.emplace(out_stream, watch->keep_live);
+  XmlTextStream& out = paced ? static_cast<XmlTextStream&>(*paced) : out_stream;
+  ChunkConversion conversion(out, paced ? &*paced : nullptr, state, options, trap, after_value,
+                             text_limit, watch);
+  if constexpr (std::is_same_v<CharT, char8_t>) {
+    json::Utf8Positions positions(text);
+    conversion.DecodeWith(std::move(to_units));
+    conversion.Run(text, positions);
+  } else {
+    SamePositions positions;
+    conversion.Run(text, positions);
   }
 }
 
@@ -156,6 +294,26 @@ void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions&
                       std::string_view bytes, ErrorTrap& trap, const AfterValue& after_value,
                       std::size_t text_limit, ChunkWatch* watch) {
   ConvertUnits(out, state, options, bytes, trap, after_value, text_limit, watch);
+}
+
+void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
+                      std::u8string_view utf8, ErrorTrap& trap, const AfterValue& after_value,
+                      std::size_t text_limit, ChunkWatch* watch) {
+  ConvertUnits(out, state, options, utf8, trap, after_value, text_limit, watch);
+}
+
+void ConvertInputText(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
+                      InputText& input, ErrorTrap& trap, const AfterValue& after_value,
+                      ChunkWatch* watch) {
+  input.WithText([&](auto text) {
+    if constexpr (std::is_same_v<decltype(text), std::u8string_view>) {
+      ConvertUnits(out, state, options, text, trap, after_value,
+                   json::CompactJsonReader::kTextLimit, watch, [&] { return input.DecodeUtf8(); });
+    } else {
+      ConvertUnits(out, state, options, text, trap, after_value,
+                   json::CompactJsonReader::kTextLimit, watch);
+    }
+  });
 }
 
 }  // namespace korvalen

@@ -1,7 +1,9 @@
 #include "json/compact_reader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <type_traits>
 
 #include "json/char_class.h"
 #include "json/copied_run.h"
@@ -26,6 +28,17 @@ void AppendEscaped(std::u16string& out, char16_t c) {
   out.append(escape, WriteJsonEscape(c, escape));
 }
 
+// CopiedRun over the text's code units; UTF-8 stops at every byte beyond ASCII, as bytes do.
+template <class CharT>
+std::size_t CopiedRunOf(const CharT* begin, const CharT* end, int stop) {
+  if constexpr (std::is_same_v<CharT, char8_t>) {
+    return CopiedRun(reinterpret_cast<const char*>(begin), reinterpret_cast<const char*>(end),
+                     static_cast<char>(stop));
+  } else {
+    return CopiedRun(begin, end, static_cast<CharT>(stop));
+  }
+}
+
 template <class CharT>
 bool StartsWith(std::basic_string_view<CharT> text, std::string_view ascii) {
   return text.size() >= ascii.size() && std::equal(ascii.begin(), ascii.end(), text.begin());
@@ -40,7 +53,7 @@ CompactRead BasicCompactJsonReader<CharT>::Read(std::basic_string_view<CharT> te
   out_ = &out;
   out.clear();
   SkipBlanks();
-  if (pos_ >= length_) {
+  if (AtMostOneUnitLeft()) {
     position = pos_;
     return CompactRead::kNothing;
   }
@@ -51,14 +64,84 @@ CompactRead BasicCompactJsonReader<CharT>::Read(std::basic_string_view<CharT> te
   pending_ = false;
   too_large_ = false;
   next_watch_ = on_position_ ? pos_ + kWatchStep : std::numeric_limits<std::int64_t>::max();
-  Open(Char() == u'[', 0, false);
-  this->Walk();
+  watch_base_ = pos_;
+  watch_units_ = 0;
+  const bool had_problem = first_problem_.has_value();
+  try {
+    Open(Char() == u'[', 0, false);
+    this->Walk();
+  } catch (const lexis::SplitCharacter&) {
+    // Only UTF-8 throws it. The value is read again from 16-bit text, which notes the same
+    // problems: what this read noted is dropped.
+    if (!had_problem) first_problem_.reset();
+    stack_.clear();
+    top_ = nullptr;
+    out.clear();
+    return CompactRead::kSplitCharacter;
+  }
   if (too_large_ || out.size() > text_limit_) {
     out.clear();
     return CompactRead::kTooLarge;  // `position` was not touched
   }
   position = pos_;
   return CompactRead::kValue;
+}
+
+template <class CharT>
+bool BasicCompactJsonReader<CharT>::AtMostOneUnitLeft() const {
+  if (pos_ >= length_) return true;
+  if constexpr (kUtf8) {
+    // One character of up to three bytes is one unit.
+    const std::size_t length = Utf8SequenceLength(text_[static_cast<std::size_t>(pos_ - 1)]);
+    return length < 4 && pos_ + static_cast<std::int64_t>(length) - 1 == length_;
+  }
+  return false;
+}
+
+template <class CharT>
+Utf8Positions& BasicCompactJsonReader<CharT>::Positions() {
+  if constexpr (kUtf8) {
+    if (positions_ != nullptr && positions_->text().data() == text_.data() &&
+        positions_->text().size() == text_.size()) {
+      return *positions_;
+    }
+    if (!own_positions_ || own_positions_->text().data() != text_.data() ||
+        own_positions_->text().size() != text_.size()) {
+      own_positions_.emplace(text_);
+    }
+    return *own_positions_;
+  } else {
+    // 16-bit and Windows-1252 positions are 16-bit positions already.
+    std::abort();
+  }
+}
+
+template <class CharT>
+std::int64_t BasicCompactJsonReader<CharT>::WatchUnits() {
+  if (watch_units_ == 0) watch_units_ = Positions().Units(watch_base_) + kWatchStep;
+  return watch_units_;
+}
+
+template <class CharT>
+void BasicCompactJsonReader<CharT>::WatchUtf8() {
+  const std::int64_t watched = WatchUnits();
+  const std::int64_t units = Positions().Units(pos_);
+  if (units < watched) {
+    // Each byte is at most one unit: the watched place is at least this far ahead.
+    next_watch_ = pos_ + (watched - units);
+    return;
+  }
+  on_position_(units);
+  watch_units_ = units + kWatchStep;
+  next_watch_ = pos_ + kWatchStep;
+}
+
+template <class CharT>
+bool BasicCompactJsonReader<CharT>::SplitsAtWatch(std::int64_t at) {
+  // The place after the character is the first one at or past the watched one, so it cannot
+  // come before next_watch_.
+  if (!on_position_ || at + 4 < next_watch_) return false;
+  return Positions().Units(at) == WatchUnits() - 1;
 }
 
 // Hands finished containers to their parents; a pending failure finishes the parent too.
@@ -93,7 +176,7 @@ void BasicCompactJsonReader<CharT>::Open(bool array, std::size_t mark, bool drop
   frame.key_spans_begin = key_spans_.size();
   // An array is only opened on its "["; an object passes over one character unseen (the "{",
   // or in a streamed read the "," or "}" the previous call stopped at).
-  ++pos_;
+  lexis::PassUnits(text_, pos_, 1);
   out_->push_back(array ? u'[' : u'{');
   top_ = &stack_.emplace_back(std::move(frame));
 }
@@ -240,8 +323,7 @@ void BasicCompactJsonReader<CharT>::WriteString() {
       const std::int64_t last = std::min(length_, next_watch_ - 1);
       const CharT* const base = text_.data();
       while (end <= last) {
-        end += static_cast<std::int64_t>(
-            CopiedRun(base + (end - 1), base + last, static_cast<CharT>(quote)));
+        end += static_cast<std::int64_t>(CopiedRunOf(base + (end - 1), base + last, quote));
         if (end > last) break;
         const CharT next = text_[static_cast<std::size_t>(end - 1)];
         const int code = lexis::Code(next);
@@ -250,6 +332,27 @@ void BasicCompactJsonReader<CharT>::WriteString() {
           lexis::AppendWidened(text_.substr(static_cast<std::size_t>(pos_ - 1),
                                             static_cast<std::size_t>(end - pos_)),
                                out);
+        if constexpr (kUtf8) {
+          if (code >= 0x80) {
+            // Beyond ASCII every 16-bit unit is escaped on its own, as decoded text has it.
+            const Utf16Character character = ReadUtf8Character(base + (end - 1));
+            const bool split = character.count == 2 && SplitsAtWatch(end);
+            for (std::size_t i = 0; i < character.count; ++i)
+              AppendEscaped(out, character.units[i]);
+            end += static_cast<std::int64_t>(character.bytes);
+            pos_ = end;
+            if (split) {
+              // 16-bit text reports the watch between the halves: the same position, and the
+              // next watch counted from there.
+              const std::int64_t watched = watch_units_;
+              on_position_(watched);
+              watch_units_ = watched + kWatchStep;
+              next_watch_ = pos_ + kWatchStep - 1;
+              break;
+            }
+            continue;
+          }
+        }
         AppendEscaped(out, lexis::Widen(next));
         pos_ = ++end;
       }
@@ -288,13 +391,13 @@ bool BasicCompactJsonReader<CharT>::WriteNumber() {
         // empty number. Only the first problem is kept: later ones build no text.
         if (first_problem_) return false;
         const std::u16string description = DescribeJsonError(error);
-        NoteProblem(
-            digits_text.empty()
-                ? description + u": no value at \"" +
-                      std::u16string(1, lexis::Widen(text_[static_cast<std::size_t>(start - 1)])) +
-                      u"\""
-                : description + u": not a number: " + std::u16string(digits_text),
-            start);
+        NoteProblem(digits_text.empty()
+                        ? description + u": no value at \"" +
+                              std::u16string(
+                                  1, lexis::FirstUnit(text_, static_cast<std::size_t>(start - 1))) +
+                              u"\""
+                        : description + u": not a number: " + std::u16string(digits_text),
+                    start);
         return false;
       }
       std::u16string digits = value.ToText();
@@ -346,5 +449,6 @@ void BasicCompactJsonReader<CharT>::ReadKey() {
 
 template class BasicCompactJsonReader<char16_t>;
 template class BasicCompactJsonReader<char>;
+template class BasicCompactJsonReader<char8_t>;
 
 }  // namespace korvalen::json

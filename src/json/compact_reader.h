@@ -1,6 +1,7 @@
 // Reads the next value exactly as ReadJson does and writes its compact text (as FormatJsonValue
-// would) straight into a reusable buffer, without building a value tree. It reads 16-bit text or
-// Windows-1252 bytes (`char`), giving the same compact text and positions for both.
+// would) straight into a reusable buffer, without building a value tree. It reads 16-bit text,
+// Windows-1252 bytes (`char`) or valid UTF-8 (`char8_t`), giving the same compact text for each.
+// Positions count the text's code units; over UTF-8, the watch's positions are 16-bit ones.
 #pragma once
 
 #include <cstddef>
@@ -11,12 +12,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "json/lenient_grammar.h"
 #include "json/lexis.h"
+#include "json/utf8_units.h"
 
 namespace korvalen::json {
 
@@ -31,6 +34,9 @@ enum class CompactRead {
   kNothing,   // no document left: ReadJson would have returned nothing
   kValue,     // `out` holds the compact text of the value ReadJson would have returned
   kTooLarge,  // the value is too large for this path; the position is back where it was
+  // UTF-8 only: reading would stop between the halves of a character beyond U+FFFF; the value
+  // must be read from 16-bit text. The position and the problems are as they were.
+  kSplitCharacter,
 };
 
 template <class CharT>
@@ -47,11 +53,15 @@ class BasicCompactJsonReader : private LenientGrammar<CharT, BasicCompactJsonRea
   CompactRead Read(std::basic_string_view<CharT> text, std::int64_t& position, std::u16string& out);
 
   // While a value is read, `on_position` runs with the position each time reading has passed
-  // another kWatchStep characters, so a caller can stay live inside one long value.
+  // another kWatchStep characters, so a caller can stay live inside one long value. Over UTF-8
+  // both count 16-bit units, as if the text had been decoded.
   static constexpr std::int64_t kWatchStep = 65536;
   void WatchPosition(std::function<void(std::int64_t position)> on_position) {
     on_position_ = std::move(on_position);
   }
+  // UTF-8 only: the watch converts its positions with `positions` (over the text being read),
+  // which the caller may share; without it the reader keeps its own.
+  void MeasureUnitsWith(Utf8Positions* positions) { positions_ = positions; }
 
   // The first problem met by any read of this reader (not every kind the account names: an
   // unclosed container, a bad literal or number, a repeated key).
@@ -88,11 +98,26 @@ class BasicCompactJsonReader : private LenientGrammar<CharT, BasicCompactJsonRea
     std::unique_ptr<KeySet> key_index;  // once past a few keys
   };
 
+  static constexpr bool kUtf8 = std::is_same_v<CharT, char8_t>;
   void Watch() {
     if (pos_ < next_watch_) return;
-    on_position_(pos_);
-    next_watch_ = pos_ + kWatchStep;
+    if constexpr (kUtf8) {
+      WatchUtf8();
+    } else {
+      on_position_(pos_);
+      next_watch_ = pos_ + kWatchStep;
+    }
   }
+  // Over UTF-8, next_watch_ is the nearest byte position at which watch_units_ can be reached.
+  void WatchUtf8();
+  // The 16-bit position the watch waits for.
+  std::int64_t WatchUnits();
+  // True when the four-byte character at byte position `at` has its first half just before the
+  // watched position: 16-bit text would report the watch between its halves.
+  bool SplitsAtWatch(std::int64_t at);
+  Utf8Positions& Positions();
+  // Fewer than two 16-bit units are left: ReadJson would find no document.
+  bool AtMostOneUnitLeft() const;
   void NoteProblem(std::u16string what, std::int64_t position) {
     if (!first_problem_) first_problem_ = ReadProblem{std::move(what), position};
   }
@@ -139,11 +164,19 @@ class BasicCompactJsonReader : private LenientGrammar<CharT, BasicCompactJsonRea
   std::optional<ReadProblem> first_problem_;
   std::function<void(std::int64_t)> on_position_;
   std::int64_t next_watch_ = 0;
+  // UTF-8 only: where the read began, the watched 16-bit position (0 until known) and the
+  // positions' converter.
+  std::int64_t watch_base_ = 0;
+  std::int64_t watch_units_ = 0;
+  Utf8Positions* positions_ = nullptr;
+  std::optional<Utf8Positions> own_positions_;
 };
 
 extern template class BasicCompactJsonReader<char16_t>;
 extern template class BasicCompactJsonReader<char>;
+extern template class BasicCompactJsonReader<char8_t>;
 using CompactJsonReader = BasicCompactJsonReader<char16_t>;
 using ByteCompactJsonReader = BasicCompactJsonReader<char>;
+using Utf8CompactJsonReader = BasicCompactJsonReader<char8_t>;
 
 }  // namespace korvalen::json

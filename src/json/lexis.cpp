@@ -1,5 +1,11 @@
 #include "json/lexis.h"
 
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvalen::json::lexis {
 namespace {
 
@@ -42,6 +48,37 @@ template <class CharT>
 void AppendWidened(std::basic_string_view<CharT> run, std::u16string& out) {
   if constexpr (sizeof(CharT) == sizeof(char16_t)) {
     out.append(run);
+  } else if constexpr (std::is_same_v<CharT, char8_t>) {
+    // Sized for the worst case first: every byte a unit.
+    const std::size_t start = out.size();
+    out.resize(start + run.size());
+    char16_t* dest = out.data() + start;
+    const char8_t* p = run.data();
+    const char8_t* const end = p + run.size();
+    while (p != end) {
+#if defined(__SSE2__)
+      // Sixteen ASCII bytes a step: a compact string's runs are ASCII.
+      while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(v) != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest),
+                         _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 8),
+                         _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+        p += 16;
+        dest += 16;
+      }
+      if (p == end) break;
+#endif
+      if (*p < 0x80) {
+        *dest++ = *p++;
+        continue;
+      }
+      const Utf16Character c = ReadUtf8Character(p);
+      for (std::size_t i = 0; i < c.count; ++i) *dest++ = c.units[i];
+      p += c.bytes;
+    }
+    out.resize(static_cast<std::size_t>(dest - out.data()));
   } else {
     const std::size_t start = out.size();
     out.resize(start + run.size());
@@ -138,7 +175,7 @@ std::optional<char16_t> ResolveEscape(std::basic_string_view<CharT> text, std::i
           code = code * 16 + static_cast<unsigned>(digit);
         }
       }
-      position += 4;
+      PassUnits(text, position, 4);
       return static_cast<char16_t>(code);
     }
     default:
@@ -183,14 +220,18 @@ bool ReadKeyInto(std::basic_string_view<CharT> text, std::int64_t& position, std
   return true;
 }
 
-// The two code units the readers take: 16-bit text and Windows-1252 bytes.
+// The code units the readers take: 16-bit text, Windows-1252 bytes and UTF-8.
 template void AppendWidened(std::u16string_view, std::u16string&);
 template void AppendWidened(std::string_view, std::u16string&);
+template void AppendWidened(std::u8string_view, std::u16string&);
 template void SkipBlanksFromSign(std::u16string_view, std::int64_t&);
 template void SkipBlanksFromSign(std::string_view, std::int64_t&);
+template void SkipBlanksFromSign(std::u8string_view, std::int64_t&);
 template std::optional<char16_t> ResolveEscape(std::u16string_view, std::int64_t&);
 template std::optional<char16_t> ResolveEscape(std::string_view, std::int64_t&);
+template std::optional<char16_t> ResolveEscape(std::u8string_view, std::int64_t&);
 template bool ReadKeyInto(std::u16string_view, std::int64_t&, std::u16string&);
 template bool ReadKeyInto(std::string_view, std::int64_t&, std::u16string&);
+template bool ReadKeyInto(std::u8string_view, std::int64_t&, std::u16string&);
 
 }  // namespace korvalen::json::lexis

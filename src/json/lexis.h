@@ -1,6 +1,8 @@
 // The lexical rules both readers share: blanks and comments, escapes, keys, number characters.
-// They read 16-bit text or Windows-1252 bytes (one byte is one character), so positions are
-// character positions either way.
+// They read 16-bit text, Windows-1252 bytes (one byte is one character) or valid UTF-8
+// (`char8_t`). Positions count the text's own code units; UTF-8 is read so that it stands only
+// where its 16-bit form has a place too, and the caller converts its positions when it reports
+// them.
 #pragma once
 
 #include <array>
@@ -9,6 +11,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "json/utf8_units.h"
 
 namespace korvalen::json::lexis {
 
@@ -19,13 +24,47 @@ extern const std::array<char16_t, 256> kWindows1252;
 // A code unit as a number: the byte 0xFF must not read as -1, the end of the text.
 inline int Code(char16_t c) { return c; }
 inline int Code(char c) { return static_cast<unsigned char>(c); }
+inline int Code(char8_t c) { return c; }
 
 inline char16_t Widen(char16_t c) { return c; }
 inline char16_t Widen(char c) { return kWindows1252[static_cast<unsigned char>(c)]; }
+// Only for ASCII: a UTF-8 character beyond it is read whole (ReadUtf8Character).
+inline char16_t Widen(char8_t c) { return c; }
 
 // Appends the characters of `run` to `out`.
 template <class CharT>
 void AppendWidened(std::basic_string_view<CharT> run, std::u16string& out);
+
+// Thrown when reading UTF-8 would stop between the two 16-bit halves of a character beyond
+// U+FFFF, where 16-bit text has a place and the bytes have none: the caller reads that text
+// as 16-bit text instead.
+struct SplitCharacter {};
+
+// The first 16-bit unit of the character at the 0-based `index`.
+template <class CharT>
+char16_t FirstUnit(std::basic_string_view<CharT> text, std::size_t index) {
+  if constexpr (std::is_same_v<CharT, char8_t>) {
+    return ReadUtf8Character(text.data() + index).units[0];
+  } else {
+    return Widen(text[index]);
+  }
+}
+
+// Moves the 1-based `position` past `units` 16-bit units, one for one past the end; throws
+// SplitCharacter where UTF-8 would have to stop inside a character.
+template <class CharT>
+void PassUnits(std::basic_string_view<CharT> text, std::int64_t& position, std::int64_t units) {
+  if constexpr (std::is_same_v<CharT, char8_t>) {
+    while (units > 0 && position >= 1 && static_cast<std::size_t>(position) <= text.size()) {
+      const std::size_t length = Utf8SequenceLength(text[static_cast<std::size_t>(position - 1)]);
+      const std::int64_t taken = length == 4 ? 2 : 1;
+      if (taken > units) throw SplitCharacter{};
+      units -= taken;
+      position += static_cast<std::int64_t>(length);
+    }
+  }
+  position += units;
+}
 
 inline bool IsNumberCharacter(int c) {
   return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
