@@ -24,13 +24,28 @@ inline __m128i Is(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)
 inline __m128i IsControl(__m128i v) {
   return _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
 }
+// Bytes 0x00-0x1F and 0x80-0xFF: signed, the bytes above ASCII are negative, so one compare
+// takes them with the controls.
+inline __m128i IsControlOrHigh(__m128i v) { return _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)); }
 inline unsigned Bits(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+
+// The same for eight 16-bit units a block; Bits then gives two bits a unit.
+inline __m128i Load(const char16_t* p) { return Load(reinterpret_cast<const char*>(p)); }
+inline __m128i IsUnit(__m128i v, char16_t c) {
+  return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c)));
+}
+// Units 0x0000-0x001F and 0x007F-0xFFFF: adding 0x8000 turns the unsigned range test into one
+// signed test on each side.
+inline __m128i IsUnitOutsidePrintableAscii(__m128i v) {
+  const __m128i shifted = _mm_add_epi16(v, _mm_set1_epi16(static_cast<short>(0x8000)));
+  return _mm_or_si128(_mm_cmplt_epi16(shifted, _mm_set1_epi16(static_cast<short>(0x8020))),
+                      _mm_cmpgt_epi16(shifted, _mm_set1_epi16(static_cast<short>(0x807E))));
+}
 
 // Where a JSON string scan stops: '"', '\\', a control, 0x7F and every byte above ASCII.
 inline unsigned StringStops(__m128i v) {
-  // Signed, the bytes above ASCII are negative: one compare takes them with the controls.
-  const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
-  return Bits(_mm_or_si128(_mm_or_si128(low, Is(v, '"')), _mm_or_si128(Is(v, '\\'), Is(v, 0x7F))));
+  return Bits(_mm_or_si128(_mm_or_si128(IsControlOrHigh(v), Is(v, '"')),
+                           _mm_or_si128(Is(v, '\\'), Is(v, 0x7F))));
 }
 
 inline __m128i ElementsStops(__m128i v) {
