@@ -105,6 +105,34 @@ std::size_t Run(const char* begin, const char* end, CharClass bits, Stops stops)
 }  // namespace block_scan
 #endif
 
+// RunUntil(begin, end, kClassKeySign): the run of a lenient key's characters up to its next
+// quote, colon or blank, a block of bytes or units a step.
+template <class CharT>
+[[gnu::always_inline]] inline std::size_t KeyTextRun(const CharT* begin, const CharT* end) {
+  const CharT* p = begin;
+#ifdef KORVALEN_BLOCK_SCAN_SSE2
+  constexpr std::ptrdiff_t kPerBlock = 16 / sizeof(CharT);
+  const auto is = [](__m128i v, char c) {
+    if constexpr (sizeof(CharT) == 1) {
+      return block_scan::Is(v, c);
+    } else {
+      return block_scan::IsUnit(v, static_cast<char16_t>(c));
+    }
+  };
+  while (end - p >= kPerBlock) {
+    const __m128i v = block_scan::Load(p);
+    const __m128i quotes = _mm_or_si128(is(v, '"'), is(v, '\''));
+    const __m128i blanks =
+        _mm_or_si128(_mm_or_si128(is(v, ' '), is(v, '\t')), _mm_or_si128(is(v, '\n'), is(v, '\r')));
+    const unsigned found = block_scan::Bits(_mm_or_si128(_mm_or_si128(quotes, is(v, ':')), blanks));
+    if (found != 0)
+      return static_cast<std::size_t>(p - begin) + std::countr_zero(found) / sizeof(CharT);
+    p += kPerBlock;
+  }
+#endif
+  return static_cast<std::size_t>(p - begin) + RunUntil(p, end, kClassKeySign);
+}
+
 // PlainRun(begin, end, kClassElementsPlain), reading nothing outside [begin, end).
 inline std::size_t ElementsPlainRun(const char* begin, const char* end) {
 #ifdef KORVALEN_BLOCK_SCAN_SSE2

@@ -25,6 +25,10 @@ enum CharClass : std::uint16_t {
   kClassLenientItem = 1 << 9,
   kClassLenientKey = 1 << 10,
   kClassCommentSign = 1 << 11,
+  // What a lenient key treats one by one: its quotes, its colon and the blanks left out of it.
+  kClassKeySign = 1 << 12,
+  // A lenient key character that makes a plain element name as it stands (no brace either).
+  kClassLenientName = 1 << 13,
 };
 
 constexpr bool IsOneOf(int c, const char* signs) {
@@ -58,7 +62,9 @@ constexpr std::array<std::uint16_t, 256> MakeCharClasses() {
       if (c != ',') bits |= kClassLenientItem;
     }
     if (printable && !IsOneOf(c, " \"':,[]")) bits |= kClassLenientKey;
+    if (printable && !IsOneOf(c, " \"':,[]{}")) bits |= kClassLenientName;
     if (IsOneOf(c, "()/*")) bits |= kClassCommentSign;
+    if (IsOneOf(c, "\"':\r\n\t ")) bits |= kClassKeySign;
     table[c] = bits;
   }
   return table;
@@ -123,6 +129,27 @@ inline std::size_t PlainRun(const char* begin, const char* end, CharClass bits) 
     p += 8;
   }
   while (p != end && HasClass(*p, bits)) ++p;
+  return static_cast<std::size_t>(p - begin);
+}
+
+// The length of the leading run of characters of none of the classes `bits`: eight bytes a step,
+// 16-bit units one by one.
+inline std::size_t RunUntil(const char* begin, const char* end, CharClass bits) {
+  const char* p = begin;
+  while (end - p >= 8) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    const unsigned any = kCharClasses[u[0]] | kCharClasses[u[1]] | kCharClasses[u[2]] |
+                         kCharClasses[u[3]] | kCharClasses[u[4]] | kCharClasses[u[5]] |
+                         kCharClasses[u[6]] | kCharClasses[u[7]];
+    if ((any & bits) != 0) break;
+    p += 8;
+  }
+  while (p != end && !HasClass(*p, bits)) ++p;
+  return static_cast<std::size_t>(p - begin);
+}
+inline std::size_t RunUntil(const char16_t* begin, const char16_t* end, CharClass bits) {
+  const char16_t* p = begin;
+  while (p != end && !HasClass(*p, bits)) ++p;
   return static_cast<std::size_t>(p - begin);
 }
 

@@ -1,5 +1,7 @@
 #include "json/lexis.h"
 
+#include "json/lenient_key.h"
+
 namespace korvalen::json::lexis {
 namespace {
 
@@ -26,12 +28,6 @@ int HexDigit(int c) {
 template <class CharT>
 bool Within(std::basic_string_view<CharT> text, std::int64_t position) {
   return position >= 1 && static_cast<std::size_t>(position) <= text.size();
-}
-
-// The characters a key treats one by one; any other is copied into the key.
-bool IsKeySign(int c) {
-  return c == u'"' || c == u'\'' || c == u':' || c == u'\r' || c == u'\n' || c == u'\t' ||
-         c == u' ';
 }
 
 }  // namespace
@@ -150,37 +146,18 @@ std::optional<char16_t> ResolveEscape(std::basic_string_view<CharT> text, std::i
 
 template <class CharT>
 bool ReadKeyInto(std::basic_string_view<CharT> text, std::int64_t& position, std::u16string& key) {
-  bool in_double = false;
-  bool in_single = false;
-  SkipBlanks(text, position);
-  const auto length = static_cast<std::int64_t>(text.size());
-  while (Within(text, position)) {
-    const int c = Code(text[static_cast<std::size_t>(position - 1)]);
-    if (c == u'"' || c == u'\'') {
-      ++position;
-      bool& in_quotes = c == u'"' ? in_double : in_single;
-      in_quotes = !in_quotes;
-      if (in_quotes) continue;
-      SkipBlanks(text, position);
-      if (!Within(text, position) || Code(text[static_cast<std::size_t>(position - 1)]) != u':') {
-        return false;
-      }
-    } else if (c == u':') {
-      ++position;
-      if (!in_double && !in_single) return true;
-      key.push_back(u':');
-    } else if (c == u'\r' || c == u'\n' || c == u'\t' || c == u' ') {
-      ++position;  // blanks are never part of a key
-    } else {
-      std::int64_t end = position + 1;
-      while (end <= length && !IsKeySign(Code(text[static_cast<std::size_t>(end - 1)]))) ++end;
-      AppendWidened(text.substr(static_cast<std::size_t>(position - 1),
-                                static_cast<std::size_t>(end - position)),
-                    key);
-      position = end;
+  struct Appender {
+    std::u16string& key;
+    bool Run(std::basic_string_view<CharT> run) {
+      AppendWidened(run, key);
+      return true;
     }
-  }
-  return true;
+    bool QuotedColon() {
+      key.push_back(u':');
+      return true;
+    }
+  } appender{key};
+  return ReadKey(text, position, appender) != KeyEnd::kNoColon;
 }
 
 // The two code units the readers take: 16-bit text and Windows-1252 bytes.
