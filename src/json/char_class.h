@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace korvalen::json {
 
@@ -80,6 +82,38 @@ inline bool HasClass(char16_t c, CharClass bits) {
   return c < 0x80 && (kCharClasses[c] & bits) != 0;
 }
 
+// The character a one-letter escape stands for: b f n r t, or the letter itself for " \\ / and
+// the lenient grammar's '; -1 for a letter that makes no short escape.
+constexpr int ShortEscapeCharacter(int letter) {
+  switch (letter) {
+    case 'b':
+      return 8;
+    case 'f':
+      return 12;
+    case 'n':
+      return 10;
+    case 'r':
+      return 13;
+    case 't':
+      return 9;
+    case '"':
+    case '\\':
+    case '/':
+    case '\'':
+      return letter;
+    default:
+      return -1;
+  }
+}
+
+// The value of a hexadecimal digit; -1 for any other character.
+constexpr int HexDigitValue(int c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // The letter after the backslash of a compact JSON string's escape of `c`: a short escape, 'u'
 // for the four hexadecimal digits, 0 when `c` is written as it is.
 constexpr char16_t JsonEscapeLetter(char16_t c) {
@@ -103,18 +137,34 @@ constexpr char16_t JsonEscapeLetter(char16_t c) {
   }
 }
 
-// Writes the escape of `c` (one for which JsonEscapeLetter is not 0) to `out`; returns its length.
-inline std::size_t WriteJsonEscape(char16_t c, char16_t* out) {
-  constexpr char16_t kHex[] = u"0123456789ABCDEF";
+// Writes the escape of `c` (one for which JsonEscapeLetter is not 0) to `out`, as 16-bit units
+// or bytes; returns its length.
+template <class Unit>
+std::size_t WriteJsonEscape(char16_t c, Unit* out) {
+  constexpr char kHex[] = "0123456789ABCDEF";
   const char16_t letter = JsonEscapeLetter(c);
-  out[0] = u'\\';
-  out[1] = letter;
+  out[0] = static_cast<Unit>(u'\\');
+  out[1] = static_cast<Unit>(letter);
   if (letter != u'u') return 2;
-  out[2] = kHex[(c >> 12) & 15];
-  out[3] = kHex[(c >> 8) & 15];
-  out[4] = kHex[(c >> 4) & 15];
-  out[5] = kHex[c & 15];
+  out[2] = static_cast<Unit>(kHex[(c >> 12) & 15]);
+  out[3] = static_cast<Unit>(kHex[(c >> 8) & 15]);
+  out[4] = static_cast<Unit>(kHex[(c >> 4) & 15]);
+  out[5] = static_cast<Unit>(kHex[c & 15]);
   return 6;
+}
+
+// The entity an XML text writes for a markup character; empty for any other.
+constexpr std::string_view XmlMarkupEntity(char32_t c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    default:
+      return {};
+  }
 }
 
 // The length of the leading run of bytes of class `bits`, eight lookups per step.

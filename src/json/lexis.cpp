@@ -1,5 +1,6 @@
 #include "json/lexis.h"
 
+#include "json/char_class.h"
 #include "json/lenient_key.h"
 
 namespace korvalen::json::lexis {
@@ -16,13 +17,6 @@ constexpr std::array<char16_t, 256> MakeWindows1252() {
     table[b] = (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : static_cast<char16_t>(b);
   }
   return table;
-}
-
-int HexDigit(int c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
 }
 
 template <class CharT>
@@ -100,48 +94,25 @@ void SkipBlanksFromSign(std::basic_string_view<CharT> text, std::int64_t& positi
 template <class CharT>
 std::optional<char16_t> ResolveEscape(std::basic_string_view<CharT> text, std::int64_t& position) {
   if (!Within(text, position)) return std::nullopt;
-  char16_t resolved = 0;
-  switch (const int e = Code(text[static_cast<std::size_t>(position - 1)])) {
-    case u'"':
-    case u'\\':
-    case u'/':
-    case u'\'':
-      resolved = static_cast<char16_t>(e);
-      break;
-    case u'b':
-      resolved = 8;
-      break;
-    case u'f':
-      resolved = 12;
-      break;
-    case u'n':
-      resolved = 10;
-      break;
-    case u'r':
-      resolved = 13;
-      break;
-    case u't':
-      resolved = 9;
-      break;
-    case u'u': {
-      // Up to four hexadecimal digits, ending at the first other character; none gives 0.
-      ++position;
-      unsigned code = 0;
-      if (Within(text, position)) {
-        for (const CharT h : text.substr(static_cast<std::size_t>(position - 1), 4)) {
-          const int digit = HexDigit(Code(h));
-          if (digit < 0) break;
-          code = code * 16 + static_cast<unsigned>(digit);
-        }
+  const int e = Code(text[static_cast<std::size_t>(position - 1)]);
+  if (e == u'u') {
+    // Up to four hexadecimal digits, ending at the first other character; none gives 0.
+    ++position;
+    unsigned code = 0;
+    if (Within(text, position)) {
+      for (const CharT h : text.substr(static_cast<std::size_t>(position - 1), 4)) {
+        const int digit = HexDigitValue(Code(h));
+        if (digit < 0) break;
+        code = code * 16 + static_cast<unsigned>(digit);
       }
-      position += 4;
-      return static_cast<char16_t>(code);
     }
-    default:
-      return std::nullopt;
+    position += 4;
+    return static_cast<char16_t>(code);
   }
+  const int resolved = ShortEscapeCharacter(e);
+  if (resolved < 0) return std::nullopt;
   ++position;
-  return resolved;
+  return static_cast<char16_t>(resolved);
 }
 
 template <class CharT>
