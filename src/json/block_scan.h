@@ -68,17 +68,13 @@ inline std::size_t StringPlainRunPadded(const char* p) {
     q += 16;
   }
 #else
+  // Eight bytes at a time: the padding makes the eight after any plain byte readable.
   const char* q = p;
   for (;;) {
-    const auto* u = reinterpret_cast<const unsigned char*>(q);
-    const unsigned all = kCharClasses[u[0]] & kCharClasses[u[1]] & kCharClasses[u[2]] &
-                         kCharClasses[u[3]] & kCharClasses[u[4]] & kCharClasses[u[5]] &
-                         kCharClasses[u[6]] & kCharClasses[u[7]];
-    if ((all & kClassStringPlain) == 0) break;
+    const std::size_t run = PlainRun(q, q + 8, kClassStringPlain);
+    if (run < 8) return static_cast<std::size_t>(q - p) + run;
     q += 8;
   }
-  while (HasClass(*q, kClassStringPlain)) ++q;
-  return static_cast<std::size_t>(q - p);
 #endif
 }
 
