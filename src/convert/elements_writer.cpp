@@ -4,6 +4,7 @@
 
 #include "convert/xml_names.h"
 #include "json/block_scan.h"
+#include "json/char_class.h"
 #include "json/strict_reader.h"
 #include "json/utf8.h"
 
@@ -146,33 +147,20 @@ void ElementsWriter::WriteText(std::string_view body) {
       body.remove_prefix(run);
       if (body.empty()) return;
     }
-    switch (body[0]) {
-      case '&':
-        out_.Append("&amp;");
-        body.remove_prefix(1);
-        continue;
-      case '<':
-        out_.Append("&lt;");
-        body.remove_prefix(1);
-        continue;
-      case '>':
-        out_.Append("&gt;");
-        body.remove_prefix(1);
-        continue;
-      default:
-        break;
+    const std::string_view raw_entity = json::XmlMarkupEntity(static_cast<unsigned char>(body[0]));
+    if (!raw_entity.empty()) {
+      out_.Append(raw_entity);
+      body.remove_prefix(1);
+      continue;
     }
     const json::BodyCharacter c = json::NextBodyCharacter(body);
     body.remove_prefix(c.length);
     if (c.lone_surrogate || !json::IsXmlCharacter(c.code_point)) {
       out_.Append(kReplacement);
       ++replaced_;
-    } else if (c.code_point == '&') {
-      out_.Append("&amp;");
-    } else if (c.code_point == '<') {
-      out_.Append("&lt;");
-    } else if (c.code_point == '>') {
-      out_.Append("&gt;");
+    } else if (const std::string_view entity = json::XmlMarkupEntity(c.code_point);
+               !entity.empty()) {
+      out_.Append(entity);
     } else if (c.code_point == '\r') {
       out_.Append("&#xD;");  // a raw CR would reach the reader as a line feed
     } else {

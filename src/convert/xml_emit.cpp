@@ -1,5 +1,6 @@
 #include "convert/xml_emit.h"
 
+#include "convert/xml_lines.h"
 #include "convert/xml_segment_scanner.h"
 
 namespace korvalen {
@@ -7,22 +8,28 @@ namespace {
 
 constexpr TextView kXmlDeclaration = u"<?xml version=\"1.0\"?>";
 
-Text Tag(TextView opening, TextView name) {
-  Text tag(opening);
-  tag += name;
-  tag += u'>';
-  return tag;
+// The root element's tag on a line of its own, laid out as every other tag.
+template <class Layout>
+Text RootLine(Layout layout, TextView root_tag) {
+  Text line;
+  xml_lines::TextSink sink{line};
+  layout(sink, root_tag);
+  return line;
 }
 
 }  // namespace
 
 void WriteXmlProlog(XmlTextStream& out, TextView root_tag, ErrorTrap& trap) {
   trap.Step(kLabelPrologDeclaration, [&] { out.WriteLine(kXmlDeclaration); });
-  trap.Step(kLabelPrologRoot, [&] { out.WriteLine(Tag(u"<", root_tag)); });
+  trap.Step(kLabelPrologRoot, [&] {
+    out.WriteLine(RootLine(xml_lines::StartTag<xml_lines::TextSink, TextView>, root_tag));
+  });
 }
 
 void WriteXmlEpilog(XmlTextStream& out, TextView root_tag, ErrorTrap& trap) {
-  trap.Step(kLabelEpilogRoot, [&] { out.WriteLine(Tag(u"</", root_tag)); });
+  trap.Step(kLabelEpilogRoot, [&] {
+    out.WriteLine(RootLine(xml_lines::EndTag<xml_lines::TextSink, TextView>, root_tag));
+  });
 }
 
 void EmitJsonTextAsXml(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,

@@ -7,55 +7,18 @@
 
 #include "convert/xml_lines.h"
 #include "json/char_class.h"
+#include "json/lenient_grammar.h"
+#include "json/lenient_key.h"
 #include "json/lexis.h"
 
 namespace korvalen {
 namespace {
-
-namespace lexis = json::lexis;
 
 using json::CharClass;
 using json::HasClass;
 constexpr CharClass kPlainText = json::kClassLenientText;
 constexpr CharClass kPlainItem = json::kClassLenientItem;
 constexpr CharClass kPlainKey = json::kClassLenientKey;
-constexpr CharClass kPlainBlank = json::kClassBlank;
-constexpr CharClass kCommentSign = json::kClassCommentSign;
-
-inline bool Is(int c, CharClass kind) {
-  return c >= 0 && c < 0x80 && (json::kCharClasses[static_cast<std::size_t>(c)] & kind) != 0;
-}
-
-// The text with 0-based indexes; -1 stands for the end.
-template <class CharT>
-struct Scan {
-  std::basic_string_view<CharT> text;
-
-  int At(std::size_t i) const { return i < text.size() ? lexis::Code(text[i]) : -1; }
-  // The scanning loops' test: no class at all past the end.
-  bool IsAt(std::size_t i, CharClass kind) const {
-    return i < text.size() && HasClass(text[i], kind);
-  }
-
-  // Blanks and comments as the readers pass over them: runs of plain blanks leave the comment
-  // rules where they began, so the shared rules take over afresh only at a sign.
-  void SkipBlanks(std::size_t& i) const {
-    while (IsAt(i, kPlainBlank)) ++i;
-    if (IsAt(i, kCommentSign)) {
-      auto position = static_cast<std::int64_t>(i + 1);
-      lexis::SkipBlanksFromSign(text, position);
-      i = static_cast<std::size_t>(position - 1);
-    }
-  }
-
-  bool Matches(std::size_t i, std::string_view word) const {
-    if (text.size() - i < word.size()) return false;
-    for (std::size_t k = 0; k < word.size(); ++k) {
-      if (lexis::Code(text[i + k]) != static_cast<unsigned char>(word[k])) return false;
-    }
-    return true;
-  }
-};
 
 template <class CharT>
 void AppendNarrow(std::string& out, std::basic_string_view<CharT> ascii) {
@@ -67,38 +30,183 @@ void AppendNarrow(std::string& out, std::basic_string_view<CharT> ascii) {
   }
 }
 
-// Reads a scalar the writer copies unchanged, as the value reader would, and finds what the
-// scanner keeps of it: a string's characters without the quotes and outer blanks, a literal or a
-// number as it stands.
+// Takes the characters of a key that makes a plain element name, the scanner's: the key
+// without its braces.
 template <class CharT>
-[[gnu::always_inline]] inline bool ReadPlainScalar(const Scan<CharT>& scan, std::size_t& i,
-                                                   CharClass string_class, std::size_t& kept_start,
-                                                   std::size_t& kept_end) {
-  const int first = scan.At(i);
-  if (first == '"') {
-    kept_start = ++i;
-    while (scan.IsAt(i, string_class)) ++i;
-    if (scan.At(i) != '"') return false;
-    kept_end = i++;
-    while (kept_start < kept_end && scan.At(kept_start) == ' ') ++kept_start;
-    while (kept_end > kept_start && scan.At(kept_end - 1) == ' ') --kept_end;
+struct PlainNameSink {
+  std::string& name;
+  bool Run(std::basic_string_view<CharT> run) {
+    const std::size_t start = name.size();
+    if constexpr (sizeof(CharT) == 1) {
+      if (json::PlainRun(run.data(), run.data() + run.size(), json::kClassLenientName) ==
+          run.size()) {
+        name.append(run);
+        return true;
+      }
+    } else {
+      name.resize(start + run.size());
+      char* out = name.data() + start;
+      for (const CharT c : run) {
+        if (!HasClass(c, json::kClassLenientName)) break;
+        *out++ = static_cast<char>(c);
+      }
+      if (out == name.data() + name.size()) return true;
+      name.resize(start);
+    }
+    for (const CharT c : run) {
+      if (!HasClass(c, kPlainKey)) return false;
+      if (c != u'{' && c != u'}') name.push_back(static_cast<char>(c));
+    }
     return true;
   }
-  kept_start = i;
-  if (first == 't' || first == 'f' || first == 'n') {
-    const std::string_view literal = first == 't' ? "true" : first == 'f' ? "false" : "null";
-    if (!scan.Matches(i, literal)) return false;
-    i += literal.size();
-  } else {
-    while (lexis::IsNumberCharacter(scan.At(i))) ++i;
-    if (i >= scan.text.size()) return false;  // a number that runs into the end writes nothing
-    if (!lexis::IsOwnDecimalText(scan.text.substr(kept_start, i - kept_start))) return false;
-  }
-  kept_end = i;
-  return true;
-}
+  bool QuotedColon() { return false; }  // a rare key
+};
 
 }  // namespace
+
+template <class CharT>
+class SimpleMemberPath<CharT>::ValueReader : private json::LenientGrammar<CharT, ValueReader> {
+ public:
+  explicit ValueReader(SimpleMemberPath& path) : path_(path), names_(path.Reading()) {}
+
+  // True when the value at `position` is simple: its names are then in Reading(), its items in
+  // items_, and `position` is past it.
+  bool Read(std::basic_string_view<CharT> text, std::int64_t& position) {
+    this->Start(text, position);
+    SkipBlanks();
+    // The compact reader opens an object on anything but "[", passing over it unseen.
+    if (pos_ >= length_ || Char() == u'[') return false;
+    names_.text.clear();
+    names_.count = 0;
+    path_.items_.clear();
+    ++pos_;
+    objects_ = 1;
+    this->Walk();
+    if (stopped_) return false;
+    position = pos_;
+    return true;
+  }
+
+  bool array() const { return array_; }
+  Span value() const { return value_; }
+
+ private:
+  using Grammar = json::LenientGrammar<CharT, ValueReader>;
+  friend Grammar;
+  using Grammar::Char;
+  using Grammar::length_;
+  using Grammar::pos_;
+  using Grammar::SkipBlanks;
+  using Grammar::text_;
+
+  // Once stopped, every step ends the walk without reading on.
+  void Stop() { stopped_ = true; }
+  void Watch() {}
+  bool ContinueTop() {
+    return stopped_ || (array_open_ ? this->ContinueArray() : this->ContinueObject());
+  }
+  bool CloseFinished() {
+    if (stopped_) return true;
+    if (array_open_) {
+      array_open_ = false;
+      return false;
+    }
+    // An object that ends before its first member is the general path's.
+    if (names_.count < objects_) {
+      Stop();
+      return true;
+    }
+    return --objects_ == 0;
+  }
+  void MissingBrace() { Stop(); }
+  void MissingBracket() { Stop(); }
+  void ReadMemberKey() {
+    if (names_.count >= objects_) return Stop();  // a second member
+    const std::size_t start = names_.text.size();
+    PlainNameSink<CharT> sink{names_.text};
+    if (json::lexis::ReadKey(text_, pos_, sink) != json::lexis::KeyEnd::kColon ||
+        names_.text.size() == start) {
+      return Stop();
+    }
+    names_.levels[names_.count++] = {start, names_.text.size() - start};
+  }
+  void OpenMember(bool array) {
+    if (stopped_) return;
+    if (array) {
+      if (!path_.array_tags_) return Stop();
+      array_open_ = array_ = true;
+    } else {
+      if (names_.count == kLongestChain) return Stop();
+      ++objects_;
+    }
+    ++pos_;  // past the "{" or "["
+  }
+  void OpenElement(bool) { Stop(); }
+  bool MemberScalar(int first) {
+    if (stopped_ || !ReadPlainScalar(first, kPlainText, value_)) Stop();
+    return !stopped_;
+  }
+  bool ElementScalar(int first) {
+    Span item;
+    // A long array would not fit the room anyway; its items are not worth keeping.
+    if (stopped_ || path_.items_.size() == kMostItems ||
+        !ReadPlainScalar(first, kPlainItem, item)) {
+      Stop();
+      return false;
+    }
+    path_.items_.push_back(item);
+    return true;
+  }
+  void ElementFailed() {}
+
+  // Reads a scalar the compact text holds as it stands and finds what the scanner keeps of it: a
+  // string's characters without the quotes and outer spaces, a literal or a number as it is.
+  bool ReadPlainScalar(int first, CharClass string_class, Span& kept) {
+    const std::size_t size = text_.size();
+    std::size_t i = static_cast<std::size_t>(pos_ - 1);
+    const auto at = [&](std::size_t k) { return k < size ? json::lexis::Code(text_[k]) : -1; };
+    std::size_t start = i;
+    if (first == u'"') {
+      start = ++i;
+      if constexpr (sizeof(CharT) == 1) {
+        i += json::PlainRun(text_.data() + i, text_.data() + size, string_class);
+      } else {
+        while (i < size && HasClass(text_[i], string_class)) ++i;
+      }
+      if (at(i) != u'"') return false;
+      std::size_t end = i++;
+      while (start < end && at(start) == u' ') ++start;
+      while (end > start && at(end - 1) == u' ') --end;
+      kept = {start, end - start};
+    } else {
+      if (first == u't' || first == u'f' || first == u'n') {
+        const std::string_view word = first == u't' ? "true" : first == u'f' ? "false" : "null";
+        if (size - i < word.size() ||
+            !std::equal(word.begin(), word.end(), text_.begin() + i, [](char w, CharT c) {
+              return json::lexis::Code(c) == static_cast<unsigned char>(w);
+            })) {
+          return false;
+        }
+        i += word.size();
+      } else {
+        while (json::lexis::IsNumberCharacter(at(i))) ++i;
+        if (i >= size) return false;  // a number that runs into the end writes nothing
+        if (!json::lexis::IsOwnDecimalText(text_.substr(start, i - start))) return false;
+      }
+      kept = {start, i - start};
+    }
+    pos_ = static_cast<std::int64_t>(i + 1);
+    return true;
+  }
+
+  SimpleMemberPath& path_;
+  Names& names_;
+  std::size_t objects_ = 0;  // open objects; each but the innermost has its one member
+  bool array_open_ = false;
+  bool array_ = false;
+  bool stopped_ = false;
+  Span value_;
+};
 
 template <class CharT>
 SimpleMemberPath<CharT>::SimpleMemberPath(XmlEmitState& state, const XmlOptions& options)
@@ -107,46 +215,6 @@ SimpleMemberPath<CharT>::SimpleMemberPath(XmlEmitState& state, const XmlOptions&
   array_tags_ = std::all_of(options.ArrayTag.begin(), options.ArrayTag.end(),
                             [](char16_t c) { return c >= 0x20 && c <= 0x7E; });
   if (array_tags_) AppendNarrow(array_tag_, TextView(options.ArrayTag));
-}
-
-template <class CharT>
-bool SimpleMemberPath<CharT>::ReadPlainKey(std::basic_string_view<CharT> text, std::size_t& i) {
-  const Scan<CharT> scan{text};
-  Names& names = Reading();
-  const std::size_t start = names.text.size();
-  bool in_quotes = false;
-  scan.SkipBlanks(i);
-  for (;;) {
-    const int c = scan.At(i);
-    if (c == '"') {
-      ++i;
-      in_quotes = !in_quotes;
-      if (in_quotes) continue;
-      scan.SkipBlanks(i);
-      if (scan.At(i) != ':') return false;
-    } else if (c == ':') {
-      ++i;
-      if (in_quotes) return false;  // a colon inside the key belongs to it: a rare key
-      break;
-    } else if (Is(c, kPlainBlank)) {
-      ++i;  // blanks are never part of a key
-    } else if (Is(c, kPlainKey)) {
-      const std::size_t run = i;
-      while (scan.IsAt(++i, kPlainKey)) {
-      }
-      AppendNarrow(names.text, text.substr(run, i - run));
-    } else {
-      return false;  // single quotes, the end of the text and anything unusual
-    }
-  }
-  // The scanner names the element after the key without its braces.
-  const auto key = names.text.begin() + static_cast<std::ptrdiff_t>(start);
-  const auto is_brace = [](char c) { return c == '{' || c == '}'; };
-  if (std::any_of(key, names.text.end(), is_brace)) {
-    names.text.erase(std::remove_if(key, names.text.end(), is_brace), names.text.end());
-  }
-  names.levels[names.count++] = {start, names.text.size() - start};
-  return names.text.size() > start;
 }
 
 template <class CharT>
@@ -198,74 +266,13 @@ template <class CharT>
 bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::int64_t& position,
                                       XmlTextStream& out, ErrorTrap& trap) {
   if (state_.InOpenArray || !MakeRoom(out, 1)) return false;
-  const Scan<CharT> scan{text};
-  std::size_t i = static_cast<std::size_t>(std::max<std::int64_t>(position, 1) - 1);
-  scan.SkipBlanks(i);
-  if (i + 1 >= text.size() || scan.At(i) == '[') return false;
-
-  // Objects of one member, each inside the one before: the value reader passes over an object's
-  // first character unseen and ends it before its first key on a "}", a "," or a "[".
-  Names& names = Reading();
-  names.text.clear();
-  names.count = 0;
-  items_.clear();
-  for (;;) {
-    ++i;
-    scan.SkipBlanks(i);
-    const int opening = scan.At(i);
-    if (opening == '}' || opening == ',' || opening == '[' || opening == -1) return false;
-    if (!ReadPlainKey(text, i)) return false;
-    scan.SkipBlanks(i);
-    if (scan.At(i) != '{') break;
-    if (names.count == kLongestChain) return false;
-  }
-
-  // The innermost member's value: a scalar, or an array of scalars with a comma between each two.
-  std::size_t value_start = 0;
-  std::size_t value_end = 0;
-  const bool array = scan.At(i) == '[';
-  if (array) {
-    if (!array_tags_) return false;
-    ++i;
-    scan.SkipBlanks(i);
-    if (scan.At(i) == ']') {
-      ++i;
-    } else {
-      for (;;) {
-        std::size_t start = 0;
-        std::size_t end = 0;
-        if (!ReadPlainScalar(scan, i, kPlainItem, start, end)) return false;
-        // A long array would not fit the room anyway; its items are not worth keeping.
-        if (items_.size() == kMostItems) return false;
-        items_.push_back({start, end - start});
-        scan.SkipBlanks(i);
-        const int next = scan.At(i);
-        if (next == ']') {
-          ++i;
-          break;
-        }
-        if (next != ',') return false;
-        ++i;
-        scan.SkipBlanks(i);
-      }
-    }
-  } else if (!ReadPlainScalar(scan, i, kPlainText, value_start, value_end)) {
-    return false;
-  }
-
-  // Each object ends on its "}", or with all around it before a ",", a "[" or the end.
-  for (std::size_t level = 0; level < names.count; ++level) {
-    scan.SkipBlanks(i);
-    const int after = scan.At(i);
-    if (after == '}') {
-      ++i;
-    } else if (after == ',' || after == '[') {
-      break;
-    } else {
-      // Also an object the text ends in: the general path notes the missing brace.
-      return false;
-    }
-  }
+  ValueReader reader(*this);
+  std::int64_t end = position;
+  if (!reader.Read(text, end)) return false;
+  const Names& names = Reading();
+  const bool array = reader.array();
+  const std::size_t value_start = reader.value().start;
+  const std::size_t value_end = value_start + reader.value().length;
 
   // The lines are counted first: only a value whose lines fit the room is taken.
   const auto depth = static_cast<std::size_t>(state_.Depth);
@@ -275,7 +282,7 @@ bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::i
   // A long value is left to the general path, which keeps the window live inside it.
   if (count.count > kKeepLiveCharacters || !MakeRoom(out, count.count)) return false;
 
-  position = static_cast<std::int64_t>(i + 1);
+  position = end;
   // The start tags name the elements from this depth on; TagStack learns them when next read.
   reading_ ^= 1;  // the names just read become the written ones
   tag_depth_ = depth;

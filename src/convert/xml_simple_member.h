@@ -1,9 +1,9 @@
 // The document loop's fast path for the commonest values: one member with a plain key whose value
 // is a plain scalar, an array of plain scalars, or again such an object, as `{"id": 7}`,
 // `{"tags": ["x", "y"]}`, `{"a": {"b": true}}` or the `, "name": "Ann"}` a streamed read stands
-// on after a comma. Such a value is read and written exactly as the compact reader and the
-// segment scanner would, in one pass over the text and straight into the output block; any other
-// value is theirs.
+// on after a comma. Such a value is read by the lenient grammar the compact reader walks and
+// written exactly as the segment scanner would write its compact text, in one pass over the text
+// and straight into the output block; any other value is theirs.
 #pragma once
 
 #include <array>
@@ -42,11 +42,12 @@ class SimpleMemberPath {
     std::size_t length = 0;
   };
 
+  // Reads a value with the lenient grammar, as the compact reader would, and stops at the first
+  // thing that makes it other than simple.
+  class ValueReader;
+
   bool Convert(std::basic_string_view<CharT> text, std::int64_t& position, XmlTextStream& out,
                ErrorTrap& trap);
-  // The member's key as the key reader would take it, when it needs none of its rarer rules;
-  // `i` is a 0-based index. Its name, without braces, is added to Reading().
-  bool ReadPlainKey(std::basic_string_view<CharT> text, std::size_t& i);
   // Takes fresh room from `out` when the rest of the current room is shorter than `size`.
   bool MakeRoom(XmlTextStream& out, std::size_t size);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "json/block_scan.h"
+#include "json/char_class.h"
 #include "json/strict_reader.h"
 #include "json/utf8.h"
 
@@ -18,38 +19,10 @@ bool IsEscaped(const json::BodyCharacter& c) {
          !json::IsXmlCharacter(p);
 }
 
+// Every character IsEscaped takes is below U+10000.
 void WriteEscape(BufferedWriter& out, std::uint32_t c) {
-  switch (c) {
-    case 0x8:
-      out.Append("\\b");
-      return;
-    case 0x9:
-      out.Append("\\t");
-      return;
-    case 0xA:
-      out.Append("\\n");
-      return;
-    case 0xC:
-      out.Append("\\f");
-      return;
-    case 0xD:
-      out.Append("\\r");
-      return;
-    case '\\':
-      out.Append("\\\\");
-      return;
-    default:
-      break;
-  }
-  static constexpr char kHex[] = "0123456789ABCDEF";
   char* at = out.Room(6);
-  at[0] = '\\';
-  at[1] = 'u';
-  at[2] = kHex[(c >> 12) & 0xF];
-  at[3] = kHex[(c >> 8) & 0xF];
-  at[4] = kHex[(c >> 4) & 0xF];
-  at[5] = kHex[c & 0xF];
-  out.Commit(at + 6);
+  out.Commit(at + json::WriteJsonEscape(static_cast<char16_t>(c), at));
 }
 
 // The character a raw multi-byte sequence starting with 0xC2 or 0xEF stands for, when the
@@ -149,26 +122,13 @@ bool XpathWriter::WriteText(std::string_view body, bool attribute) {
       c = lead;
       body.remove_prefix(1);
     }
-    switch (c) {
-      case '&':
-        out_.Append("&amp;");
-        break;
-      case '<':
-        out_.Append("&lt;");
-        break;
-      case '>':
-        out_.Append("&gt;");
-        break;
-      case '"':
-        if (attribute) {
-          out_.Append("&quot;");
-          break;
-        }
-        [[fallthrough]];
-      default: {
-        char* at = out_.Room(4);
-        out_.Commit(at + json::EncodeUtf8(c, at));
-      }
+    if (const std::string_view entity = json::XmlMarkupEntity(c); !entity.empty()) {
+      out_.Append(entity);
+    } else if (c == '"' && attribute) {
+      out_.Append("&quot;");
+    } else {
+      char* at = out_.Room(4);
+      out_.Commit(at + json::EncodeUtf8(c, at));
     }
   }
   return escaped;

@@ -24,13 +24,28 @@ inline __m128i Is(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)
 inline __m128i IsControl(__m128i v) {
   return _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
 }
+// Bytes 0x00-0x1F and 0x80-0xFF: signed, the bytes above ASCII are negative, so one compare
+// takes them with the controls.
+inline __m128i IsControlOrHigh(__m128i v) { return _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)); }
 inline unsigned Bits(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+
+// The same for eight 16-bit units a block; Bits then gives two bits a unit.
+inline __m128i Load(const char16_t* p) { return Load(reinterpret_cast<const char*>(p)); }
+inline __m128i IsUnit(__m128i v, char16_t c) {
+  return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c)));
+}
+// Units 0x0000-0x001F and 0x007F-0xFFFF: adding 0x8000 turns the unsigned range test into one
+// signed test on each side.
+inline __m128i IsUnitOutsidePrintableAscii(__m128i v) {
+  const __m128i shifted = _mm_add_epi16(v, _mm_set1_epi16(static_cast<short>(0x8000)));
+  return _mm_or_si128(_mm_cmplt_epi16(shifted, _mm_set1_epi16(static_cast<short>(0x8020))),
+                      _mm_cmpgt_epi16(shifted, _mm_set1_epi16(static_cast<short>(0x807E))));
+}
 
 // Where a JSON string scan stops: '"', '\\', a control, 0x7F and every byte above ASCII.
 inline unsigned StringStops(__m128i v) {
-  // Signed, the bytes above ASCII are negative: one compare takes them with the controls.
-  const __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
-  return Bits(_mm_or_si128(_mm_or_si128(low, Is(v, '"')), _mm_or_si128(Is(v, '\\'), Is(v, 0x7F))));
+  return Bits(_mm_or_si128(_mm_or_si128(IsControlOrHigh(v), Is(v, '"')),
+                           _mm_or_si128(Is(v, '\\'), Is(v, 0x7F))));
 }
 
 inline __m128i ElementsStops(__m128i v) {
@@ -53,17 +68,13 @@ inline std::size_t StringPlainRunPadded(const char* p) {
     q += 16;
   }
 #else
+  // Eight bytes at a time: the padding makes the eight after any plain byte readable.
   const char* q = p;
   for (;;) {
-    const auto* u = reinterpret_cast<const unsigned char*>(q);
-    const unsigned all = kCharClasses[u[0]] & kCharClasses[u[1]] & kCharClasses[u[2]] &
-                         kCharClasses[u[3]] & kCharClasses[u[4]] & kCharClasses[u[5]] &
-                         kCharClasses[u[6]] & kCharClasses[u[7]];
-    if ((all & kClassStringPlain) == 0) break;
+    const std::size_t run = PlainRun(q, q + 8, kClassStringPlain);
+    if (run < 8) return static_cast<std::size_t>(q - p) + run;
     q += 8;
   }
-  while (HasClass(*q, kClassStringPlain)) ++q;
-  return static_cast<std::size_t>(q - p);
 #endif
 }
 
@@ -128,6 +139,34 @@ std::size_t Run(const char* begin, const char* end, CharClass bits, Stops stops)
 
 }  // namespace block_scan
 #endif
+
+// RunUntil(begin, end, kClassKeySign): the run of a lenient key's characters up to its next
+// quote, colon or blank, a block of bytes or units a step.
+template <class CharT>
+[[gnu::always_inline]] inline std::size_t KeyTextRun(const CharT* begin, const CharT* end) {
+  const CharT* p = begin;
+#ifdef KORVALEN_BLOCK_SCAN_SSE2
+  constexpr std::ptrdiff_t kPerBlock = 16 / sizeof(CharT);
+  const auto is = [](__m128i v, char c) {
+    if constexpr (sizeof(CharT) == 1) {
+      return block_scan::Is(v, c);
+    } else {
+      return block_scan::IsUnit(v, static_cast<char16_t>(c));
+    }
+  };
+  while (end - p >= kPerBlock) {
+    const __m128i v = block_scan::Load(p);
+    const __m128i quotes = _mm_or_si128(is(v, '"'), is(v, '\''));
+    const __m128i blanks =
+        _mm_or_si128(_mm_or_si128(is(v, ' '), is(v, '\t')), _mm_or_si128(is(v, '\n'), is(v, '\r')));
+    const unsigned found = block_scan::Bits(_mm_or_si128(_mm_or_si128(quotes, is(v, ':')), blanks));
+    if (found != 0)
+      return static_cast<std::size_t>(p - begin) + std::countr_zero(found) / sizeof(CharT);
+    p += kPerBlock;
+  }
+#endif
+  return static_cast<std::size_t>(p - begin) + RunUntil(p, end, kClassKeySign);
+}
 
 // PlainRun(begin, end, kClassElementsPlain), reading nothing outside [begin, end).
 inline std::size_t ElementsPlainRun(const char* begin, const char* end) {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace korvalen::json {
 
@@ -25,6 +27,10 @@ enum CharClass : std::uint16_t {
   kClassLenientItem = 1 << 9,
   kClassLenientKey = 1 << 10,
   kClassCommentSign = 1 << 11,
+  // What a lenient key treats one by one: its quotes, its colon and the blanks left out of it.
+  kClassKeySign = 1 << 12,
+  // A lenient key character that makes a plain element name as it stands (no brace either).
+  kClassLenientName = 1 << 13,
 };
 
 constexpr bool IsOneOf(int c, const char* signs) {
@@ -58,7 +64,9 @@ constexpr std::array<std::uint16_t, 256> MakeCharClasses() {
       if (c != ',') bits |= kClassLenientItem;
     }
     if (printable && !IsOneOf(c, " \"':,[]")) bits |= kClassLenientKey;
+    if (printable && !IsOneOf(c, " \"':,[]{}")) bits |= kClassLenientName;
     if (IsOneOf(c, "()/*")) bits |= kClassCommentSign;
+    if (IsOneOf(c, "\"':\r\n\t ")) bits |= kClassKeySign;
     table[c] = bits;
   }
   return table;
@@ -72,6 +80,38 @@ inline bool HasClass(char c, CharClass bits) {
 // 16-bit text: every class above is of ASCII characters only.
 inline bool HasClass(char16_t c, CharClass bits) {
   return c < 0x80 && (kCharClasses[c] & bits) != 0;
+}
+
+// The character a one-letter escape stands for: b f n r t, or the letter itself for " \\ / and
+// the lenient grammar's '; -1 for a letter that makes no short escape.
+constexpr int ShortEscapeCharacter(int letter) {
+  switch (letter) {
+    case 'b':
+      return 8;
+    case 'f':
+      return 12;
+    case 'n':
+      return 10;
+    case 'r':
+      return 13;
+    case 't':
+      return 9;
+    case '"':
+    case '\\':
+    case '/':
+    case '\'':
+      return letter;
+    default:
+      return -1;
+  }
+}
+
+// The value of a hexadecimal digit; -1 for any other character.
+constexpr int HexDigitValue(int c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
 // The letter after the backslash of a compact JSON string's escape of `c`: a short escape, 'u'
@@ -97,18 +137,34 @@ constexpr char16_t JsonEscapeLetter(char16_t c) {
   }
 }
 
-// Writes the escape of `c` (one for which JsonEscapeLetter is not 0) to `out`; returns its length.
-inline std::size_t WriteJsonEscape(char16_t c, char16_t* out) {
-  constexpr char16_t kHex[] = u"0123456789ABCDEF";
+// Writes the escape of `c` (one for which JsonEscapeLetter is not 0) to `out`, as 16-bit units
+// or bytes; returns its length.
+template <class Unit>
+std::size_t WriteJsonEscape(char16_t c, Unit* out) {
+  constexpr char kHex[] = "0123456789ABCDEF";
   const char16_t letter = JsonEscapeLetter(c);
-  out[0] = u'\\';
-  out[1] = letter;
+  out[0] = static_cast<Unit>(u'\\');
+  out[1] = static_cast<Unit>(letter);
   if (letter != u'u') return 2;
-  out[2] = kHex[(c >> 12) & 15];
-  out[3] = kHex[(c >> 8) & 15];
-  out[4] = kHex[(c >> 4) & 15];
-  out[5] = kHex[c & 15];
+  out[2] = static_cast<Unit>(kHex[(c >> 12) & 15]);
+  out[3] = static_cast<Unit>(kHex[(c >> 8) & 15]);
+  out[4] = static_cast<Unit>(kHex[(c >> 4) & 15]);
+  out[5] = static_cast<Unit>(kHex[c & 15]);
   return 6;
+}
+
+// The entity an XML text writes for a markup character; empty for any other.
+constexpr std::string_view XmlMarkupEntity(char32_t c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    default:
+      return {};
+  }
 }
 
 // The length of the leading run of bytes of class `bits`, eight lookups per step.
@@ -123,6 +179,27 @@ inline std::size_t PlainRun(const char* begin, const char* end, CharClass bits) 
     p += 8;
   }
   while (p != end && HasClass(*p, bits)) ++p;
+  return static_cast<std::size_t>(p - begin);
+}
+
+// The length of the leading run of characters of none of the classes `bits`: eight bytes a step,
+// 16-bit units one by one.
+inline std::size_t RunUntil(const char* begin, const char* end, CharClass bits) {
+  const char* p = begin;
+  while (end - p >= 8) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    const unsigned any = kCharClasses[u[0]] | kCharClasses[u[1]] | kCharClasses[u[2]] |
+                         kCharClasses[u[3]] | kCharClasses[u[4]] | kCharClasses[u[5]] |
+                         kCharClasses[u[6]] | kCharClasses[u[7]];
+    if ((any & bits) != 0) break;
+    p += 8;
+  }
+  while (p != end && !HasClass(*p, bits)) ++p;
+  return static_cast<std::size_t>(p - begin);
+}
+inline std::size_t RunUntil(const char16_t* begin, const char16_t* end, CharClass bits) {
+  const char16_t* p = begin;
+  while (p != end && !HasClass(*p, bits)) ++p;
   return static_cast<std::size_t>(p - begin);
 }
 

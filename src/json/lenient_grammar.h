@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "json/char_class.h"
 #include "json/lexis.h"
 
 namespace korvalen::json {
@@ -107,7 +108,18 @@ class LenientGrammar {
     }
   }
 
-  void SkipBlanks() { lexis::SkipBlanks(text_, pos_); }
+  // Runs of plain blanks leave the comment rules where they began: those rules are needed only
+  // from a sign on.
+  void SkipBlanks() {
+    // Most calls stand on a significant character already.
+    constexpr auto kBlankOrSign = static_cast<CharClass>(kClassBlank | kClassCommentSign);
+    if (!Within() || !HasClass(text_[static_cast<std::size_t>(pos_ - 1)], kBlankOrSign)) return;
+    SkipBlankRun();
+  }
+  void SkipBlankRun() {
+    while (Within() && HasClass(text_[static_cast<std::size_t>(pos_ - 1)], kClassBlank)) ++pos_;
+    lexis::SkipBlanks(text_, pos_);
+  }
   int Char() const {
     return Within() ? lexis::Code(text_[static_cast<std::size_t>(pos_ - 1)]) : -1;
   }

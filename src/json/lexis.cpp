@@ -6,6 +6,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "json/char_class.h"
+#include "json/lenient_key.h"
+
 namespace korvalen::json::lexis {
 namespace {
 
@@ -22,22 +25,9 @@ constexpr std::array<char16_t, 256> MakeWindows1252() {
   return table;
 }
 
-int HexDigit(int c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 template <class CharT>
 bool Within(std::basic_string_view<CharT> text, std::int64_t position) {
   return position >= 1 && static_cast<std::size_t>(position) <= text.size();
-}
-
-// The characters a key treats one by one; any other is copied into the key.
-bool IsKeySign(int c) {
-  return c == u'"' || c == u'\'' || c == u':' || c == u'\r' || c == u'\n' || c == u'\t' ||
-         c == u' ';
 }
 
 }  // namespace
@@ -141,83 +131,41 @@ void SkipBlanksFromSign(std::basic_string_view<CharT> text, std::int64_t& positi
 template <class CharT>
 std::optional<char16_t> ResolveEscape(std::basic_string_view<CharT> text, std::int64_t& position) {
   if (!Within(text, position)) return std::nullopt;
-  char16_t resolved = 0;
-  switch (const int e = Code(text[static_cast<std::size_t>(position - 1)])) {
-    case u'"':
-    case u'\\':
-    case u'/':
-    case u'\'':
-      resolved = static_cast<char16_t>(e);
-      break;
-    case u'b':
-      resolved = 8;
-      break;
-    case u'f':
-      resolved = 12;
-      break;
-    case u'n':
-      resolved = 10;
-      break;
-    case u'r':
-      resolved = 13;
-      break;
-    case u't':
-      resolved = 9;
-      break;
-    case u'u': {
-      // Up to four hexadecimal digits, ending at the first other character; none gives 0.
-      ++position;
-      unsigned code = 0;
-      if (Within(text, position)) {
-        for (const CharT h : text.substr(static_cast<std::size_t>(position - 1), 4)) {
-          const int digit = HexDigit(Code(h));
-          if (digit < 0) break;
-          code = code * 16 + static_cast<unsigned>(digit);
-        }
+  const int e = Code(text[static_cast<std::size_t>(position - 1)]);
+  if (e == u'u') {
+    // Up to four hexadecimal digits, ending at the first other character; none gives 0.
+    ++position;
+    unsigned code = 0;
+    if (Within(text, position)) {
+      for (const CharT h : text.substr(static_cast<std::size_t>(position - 1), 4)) {
+        const int digit = HexDigitValue(Code(h));
+        if (digit < 0) break;
+        code = code * 16 + static_cast<unsigned>(digit);
       }
-      PassUnits(text, position, 4);
-      return static_cast<char16_t>(code);
     }
-    default:
-      return std::nullopt;
+    PassUnits(text, position, 4);
+    return static_cast<char16_t>(code);
   }
+  const int resolved = ShortEscapeCharacter(e);
+  if (resolved < 0) return std::nullopt;
   ++position;
-  return resolved;
+  return static_cast<char16_t>(resolved);
 }
 
 template <class CharT>
 bool ReadKeyInto(std::basic_string_view<CharT> text, std::int64_t& position, std::u16string& key) {
-  bool in_double = false;
-  bool in_single = false;
-  SkipBlanks(text, position);
-  const auto length = static_cast<std::int64_t>(text.size());
-  while (Within(text, position)) {
-    const int c = Code(text[static_cast<std::size_t>(position - 1)]);
-    if (c == u'"' || c == u'\'') {
-      ++position;
-      bool& in_quotes = c == u'"' ? in_double : in_single;
-      in_quotes = !in_quotes;
-      if (in_quotes) continue;
-      SkipBlanks(text, position);
-      if (!Within(text, position) || Code(text[static_cast<std::size_t>(position - 1)]) != u':') {
-        return false;
-      }
-    } else if (c == u':') {
-      ++position;
-      if (!in_double && !in_single) return true;
-      key.push_back(u':');
-    } else if (c == u'\r' || c == u'\n' || c == u'\t' || c == u' ') {
-      ++position;  // blanks are never part of a key
-    } else {
-      std::int64_t end = position + 1;
-      while (end <= length && !IsKeySign(Code(text[static_cast<std::size_t>(end - 1)]))) ++end;
-      AppendWidened(text.substr(static_cast<std::size_t>(position - 1),
-                                static_cast<std::size_t>(end - position)),
-                    key);
-      position = end;
+  struct Appender {
+    std::u16string& key;
+    bool Run(std::basic_string_view<CharT> run) {
+      AppendWidened(run, key);
+      return true;
     }
-  }
-  return true;
+    bool QuotedColon() {
+      key.push_back(u':');
+      return true;
+    }
+  } appender{key};
+  return ReadKey(text, position, appender) != KeyEnd::kNoColon;
 }
 
 // The code units the readers take: 16-bit text, Windows-1252 bytes and UTF-8.

@@ -1,35 +1,16 @@
 #include "json/utf8.h"
 
+#include "json/char_class.h"
+
 namespace korvalen::json {
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
-
 std::uint32_t HexQuad(std::string_view digits) {
   std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value = value * 16 + static_cast<std::uint32_t>(HexValue(digits[i]));
-  return value;
-}
-
-std::uint32_t SimpleEscape(char letter) {
-  switch (letter) {
-    case 'b':
-      return 0x8;
-    case 'f':
-      return 0xC;
-    case 'n':
-      return 0xA;
-    case 'r':
-      return 0xD;
-    case 't':
-      return 0x9;
-    default:
-      return static_cast<unsigned char>(letter);  // " \ /
+  for (int i = 0; i < 4; ++i) {
+    value = value * 16 + static_cast<std::uint32_t>(HexDigitValue(digits[i]));
   }
+  return value;
 }
 
 }  // namespace
@@ -71,7 +52,8 @@ BodyCharacter NextBodyCharacter(std::string_view body) {
     for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (body[i] & 0x3F);
     return {c, false, false, length};
   }
-  if (body[1] != 'u') return {SimpleEscape(body[1]), false, true, 2};
+  if (body[1] != 'u')
+    return {static_cast<std::uint32_t>(ShortEscapeCharacter(body[1])), false, true, 2};
   const std::uint32_t unit = HexQuad(body.substr(2, 4));
   if (unit >= 0xD800 && unit <= 0xDBFF && body.size() >= 12 && body[6] == '\\' && body[7] == 'u') {
     const std::uint32_t low = HexQuad(body.substr(8, 4));

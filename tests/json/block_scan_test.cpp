@@ -45,5 +45,26 @@ TEST(BlockScanTest, StringRunStopsWhereTheClassTableDoes) {
   }
 }
 
+// A key's run ends at its quotes, its colon and blanks: in bytes and in 16-bit units, at every
+// offset of the first blocks and the tail, with text after the stop and without.
+TEST(BlockScanTest, KeyRunStopsWhereTheClassTableDoes) {
+  for (int stop = 0; stop < 0x100; ++stop) {
+    for (std::size_t at = 0; at < 40; ++at) {
+      std::string bytes(at, 'k');
+      bytes += static_cast<char>(stop);
+      bytes += "key";
+      const std::u16string units(bytes.begin(), bytes.end());
+      for (const std::size_t length : {at + 1, bytes.size()}) {
+        const char* begin = bytes.data();
+        ASSERT_EQ(KeyTextRun(begin, begin + length), RunUntil(begin, begin + length, kClassKeySign))
+            << "byte " << stop << " at " << at;
+        const char16_t* wide = units.data();
+        ASSERT_EQ(KeyTextRun(wide, wide + length), RunUntil(wide, wide + length, kClassKeySign))
+            << "unit " << stop << " at " << at;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvalen::json

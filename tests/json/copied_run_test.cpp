@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "json/char_class.h"
+
 namespace korvalen::json {
 namespace {
 
@@ -25,12 +27,15 @@ void ExpectStopsAt(const std::vector<char16_t>& stops, CharT quote) {
 }
 
 TEST(CopiedRun, StopsAtEveryCharacterTheCompactTextEscapesAndAtTheQuote) {
-  const std::vector<char16_t> common = {u'"', u'\\', u'/', 0x00, 0x09, 0x1F, 0x7F, u'\''};
-  std::vector<char16_t> bytes = common;
-  for (const char16_t b : {0x80, 0xA0, 0xC3, 0xFF}) bytes.push_back(b);
-  ExpectStopsAt<char>(bytes, '\'');
-  std::vector<char16_t> units = common;
-  for (const char16_t u : {0x80, 0xE9, 0x100, 0x7FFF, 0x8000, 0xD83D, 0xFFFF}) units.push_back(u);
+  // Every byte and every unit below 0x100 the class table does not copy, and wide units.
+  std::vector<char16_t> low = {u'\''};
+  for (char16_t c = 0; c < 0x100; ++c) {
+    if (!HasClass(static_cast<char>(c), kClassJsonCopied)) low.push_back(c);
+  }
+  ExpectStopsAt<char>(low, '\'');
+  std::vector<char16_t> units = low;
+  for (const char16_t u : {0x100, 0x7FFF, 0x8000, 0x801F, 0x807E, 0xD83D, 0xFFFF})
+    units.push_back(u);
   ExpectStopsAt<char16_t>(units, u'\'');
 }
 
