@@ -31,6 +31,7 @@ inline unsigned Bits(__m128i v) { return static_cast<unsigned>(_mm_movemask_epi8
 
 // The same for eight 16-bit units a block; Bits then gives two bits a unit.
 inline __m128i Load(const char16_t* p) { return Load(reinterpret_cast<const char*>(p)); }
+inline __m128i Load(const char8_t* p) { return Load(reinterpret_cast<const char*>(p)); }
 inline __m128i IsUnit(__m128i v, char16_t c) {
   return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c)));
 }

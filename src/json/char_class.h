@@ -77,8 +77,12 @@ inline constexpr std::array<std::uint16_t, 256> kCharClasses = MakeCharClasses()
 inline bool HasClass(char c, CharClass bits) {
   return (kCharClasses[static_cast<unsigned char>(c)] & bits) != 0;
 }
-// 16-bit text: every class above is of ASCII characters only.
+// 16-bit text and UTF-8: every class above is of ASCII characters only, and a UTF-8 byte above
+// 0x7F is part of a character that is not.
 inline bool HasClass(char16_t c, CharClass bits) {
+  return c < 0x80 && (kCharClasses[c] & bits) != 0;
+}
+inline bool HasClass(char8_t c, CharClass bits) {
   return c < 0x80 && (kCharClasses[c] & bits) != 0;
 }
 
@@ -199,6 +203,11 @@ inline std::size_t RunUntil(const char* begin, const char* end, CharClass bits) 
 }
 inline std::size_t RunUntil(const char16_t* begin, const char16_t* end, CharClass bits) {
   const char16_t* p = begin;
+  while (p != end && !HasClass(*p, bits)) ++p;
+  return static_cast<std::size_t>(p - begin);
+}
+inline std::size_t RunUntil(const char8_t* begin, const char8_t* end, CharClass bits) {
+  const char8_t* p = begin;
   while (p != end && !HasClass(*p, bits)) ++p;
   return static_cast<std::size_t>(p - begin);
 }
