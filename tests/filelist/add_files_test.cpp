@@ -4,6 +4,7 @@
 
 #include "support/fake_file_dialog.h"
 #include "support/fake_window_services.h"
+#include "support/native_path.h"
 #include "support/temp_dir.h"
 
 namespace korvalen {
@@ -59,7 +60,7 @@ TEST_F(AddFilesTest, AddsTheChosenFiles) {
        {P("Data/b.json"), P("Data/a.json")},
        {}},
       {"several, doubled separators collapsed",
-       {P("Data//a.json"), dir.path() + u"//Data/b.json"},
+       {P("Data//a.json"), dir.path() + WithNativeSeparators(u"//Data/b.json")},
        {P("Data/a.json"), P("Data/b.json")},
        {}},
       {"one, exactly as returned", {P("Data//a.json")}, {P("Data//a.json")}, {}},

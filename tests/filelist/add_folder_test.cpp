@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "filelist/folder_scan.h"
+#include "platform/path_style.h"
 #include "support/fake_folder_browser.h"
 #include "support/fake_window_services.h"
 #include "support/fault_file_system.h"
@@ -63,7 +64,7 @@ TEST_F(AddFolderTest, SkippedFoldersAreNamedInOneMessageAfterTheScan) {
 }
 
 TEST_F(AddFolderTest, AFolderGivenWithItsSeparatorGivesSingleSeparators) {
-  browser.answer = P("Data") + u"/";  // as a root comes back: "/"
+  browser.answer = P("Data") + kNativeSeparator;  // as a root comes back: "/"
   Click();
   EXPECT_EQ(Texts(), (std::vector<Text>{P("Data/a.json"), P("Data/A/b.json")}));
 }
