@@ -71,7 +71,7 @@ std::optional<json::JsonValue> ReadTree(std::string_view bytes, std::int64_t& po
 
 // Positions of 16-bit text or Windows-1252 bytes are 16-bit positions already.
 struct SamePositions {
-  std::int64_t Units(std::int64_t position) const { return position; }
+  static std::int64_t Units(std::int64_t position) { return position; }
 };
 
 // The document loop over one text, and what it keeps across the texts it goes through: UTF-8

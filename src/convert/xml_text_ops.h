@@ -14,8 +14,8 @@ Text StripAndTrim(TextView s, TextView characters);
 
 // The same, appended to `out`; lets a caller compose a line without a temporary.
 void AppendStripAndTrim(Text& out, TextView s, TextView characters);
-void AppendStripAndTrim(Text& out, TextView s, const unit_scan::UnitSet& characters);
-void AppendStripAndTrim(TextLine& out, TextView s, const unit_scan::UnitSet& characters);
+void AppendStripAndTrim(Text& out, TextView s, const unit_scan::UnitSet& removed);
+void AppendStripAndTrim(TextLine& out, TextView s, const unit_scan::UnitSet& removed);
 
 // `s` without its "[" and "]", cut at every ","; n commas give n + 1 items, empty ones
 // included, and nothing left gives no items. The items are views into `s`, or into `buffer`
