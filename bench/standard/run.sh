@@ -31,7 +31,7 @@ source "$repo/bench/measure.sh"
 row() {  # name bytes seconds kib cpu_seconds
   awk -v n="$1" -v b="$2" -v s="$3" -v k="$4" -v c="$5" 'BEGIN {
     t = (s > 0 ? s : 0.005); u = (c > 0 ? c : 0.005)
-    printf "  %-26s %8.2f %9.1f %8.2f %9.1f %9.1f\n", n, s, b / 1e6 / t, c, b / 1e6 / u,
+    printf "  %-26s %8.3f %9.1f %8.2f %9.1f %9.1f\n", n, s, b / 1e6 / t, c, b / 1e6 / u,
       k * 1024 / 1e6 }'
 }
 
