@@ -30,6 +30,7 @@
 #include "json/char_class.h"
 #include "json/strict_error.h"
 #include "json/utf8.h"
+#include "json/utf8_text_run.h"
 
 namespace korvalen::json {
 
@@ -41,6 +42,8 @@ enum StringBodyBits : unsigned {
   kBodyRare = 1 << 2,      // 0x7F, or a character led by 0xC2 (U+0080-U+00BF) or 0xEF
   kBodyMarkup = 1 << 3,    // '&', '<' or '>'
 };
+static_assert(unsigned{kBodyNonAscii} == unsigned{kTextNonAscii} &&
+              unsigned{kBodyRare} == unsigned{kTextRare});
 
 template <class Handler>
 class StrictReader {
@@ -82,16 +85,17 @@ class StrictReader {
   // are plain text closed within the buffer: those are read inline.
   bool ReadString(const char*& p, std::string_view& body, unsigned& bits) {
     const char* q = p + 1;
-    q += StringTextRunPadded(q);
+    bits = 0;
+    q += Utf8TextRunPadded(q, line_extra_, bits);
     if (*q == '"') {
       body = std::string_view(p + 1, static_cast<std::size_t>(q - p - 1));
-      bits = 0;
       p = q + 1;
       return true;
     }
     return ScanString(p, q, body, bits);
   }
-  // ReadString's other cases; the body's bytes before q are plain text.
+  // ReadString's other cases; the body's bytes before q are checked text, and `bits` says
+  // what they hold.
   bool ScanString(const char*& p, const char* q, std::string_view& body, unsigned& bits);
   bool ScanNumber(const char*& p);
   bool ScanLiteral(const char*& p, std::string_view word);
@@ -173,7 +177,6 @@ template <class Handler>
 bool StrictReader<Handler>::ScanString(const char*& p, const char* q, std::string_view& body,
                                        unsigned& bits) {
   const char* keep = p;  // the opening quote
-  bits = 0;
   for (;;) {
     const auto c = static_cast<unsigned char>(*q);
     if (c == '"') {
@@ -194,7 +197,7 @@ bool StrictReader<Handler>::ScanString(const char*& p, const char* q, std::strin
         case 'r':
         case 't':
           q += 2;
-          q += StringTextRunPadded(q);
+          q += Utf8TextRunPadded(q, line_extra_, bits);
           continue;
         case 'u':
           Ensure(q, keep, 6);
@@ -202,7 +205,7 @@ bool StrictReader<Handler>::ScanString(const char*& p, const char* q, std::strin
             if (!HasClass(q[i], kClassHex)) return Fail(q + i, "expected a hexadecimal digit");
           }
           q += 6;
-          q += StringTextRunPadded(q);
+          q += Utf8TextRunPadded(q, line_extra_, bits);
           continue;
         default:
           return Fail(q + 1, "expected an escape: one of \" \\ / b f n r t u");
@@ -211,13 +214,13 @@ bool StrictReader<Handler>::ScanString(const char*& p, const char* q, std::strin
     if (c == '&' || c == '<' || c == '>') {
       bits |= kBodyMarkup;
       ++q;
-      q += StringTextRunPadded(q);
+      q += Utf8TextRunPadded(q, line_extra_, bits);
       continue;
     }
     if (c == 0x7F) {
       bits |= kBodyRare;
       ++q;
-      q += StringTextRunPadded(q);
+      q += Utf8TextRunPadded(q, line_extra_, bits);
       continue;
     }
     if (c >= 0x80) {
@@ -253,12 +256,12 @@ bool StrictReader<Handler>::ScanString(const char*& p, const char* q, std::strin
         lead = static_cast<unsigned char>(*q);
       } while (lead >= 0x80);
       line_extra_ += extra;
-      q += StringTextRunPadded(q);
+      q += Utf8TextRunPadded(q, line_extra_, bits);
       continue;
     }
     if (q == end_) {
       if (Refill(q, keep)) {
-        q += StringTextRunPadded(q);
+        q += Utf8TextRunPadded(q, line_extra_, bits);
         continue;
       }
       return Fail(q, "expected '\"' to end the string");

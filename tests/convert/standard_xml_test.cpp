@@ -248,6 +248,11 @@ TEST(StandardXmlTest, InvalidJsonNamesLineColumnAndWhatWasExpected) {
     std::string input;
     std::string description;
   };
+  const auto repeat = [](std::string_view text, int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += text;
+    return repeated;
+  };
   const std::vector<Case> cases = {
       {"", "line 1, column 1: expected a value"},
       {"{\"a\":1,\n  \"b\":2,\n  \"c\" 3}", "line 3, column 7: expected ':'"},
@@ -269,6 +274,18 @@ TEST(StandardXmlTest, InvalidJsonNamesLineColumnAndWhatWasExpected) {
       {"{} {}", "line 1, column 4: expected the end of the input"},
       {"// comment\n{}", "line 1, column 1: expected a value"},
       {"[\"\xE9\"]", "line 1, column 3: expected UTF-8 text"},
+      // Columns count characters across blocks of mixed text, and an ill-formed sequence is
+      // found where it starts, also after well-formed ones in the same block.
+      {"[\"" + repeat("\xC3\xA9", 20) + "\" x]", "line 1, column 25: expected ',' or ']'"},
+      {"[\"\xD0\xBC\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xE6\x9D\xB1\xE4\xBA\xAC "
+       "\xF0\x9F\x98\x80 \xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 ok\" x]",
+       "line 1, column 23: expected ',' or ']'"},
+      {"[\"\xC3\xA9\xC3\xA9\xED\xA0\x80\"]", "line 1, column 5: expected UTF-8 text"},
+      {"[\"\xC3\xA9\xE4\xB8\"]", "line 1, column 4: expected UTF-8 text"},
+      {"[\"" + repeat("\xC3\xA9", 10) + "\xE0\x80\x80\"]",
+       "line 1, column 13: expected UTF-8 text"},
+      {"[\"" + repeat("\xC3\xA9", 7) + "\xF4\x90\x80\x80\"]",
+       "line 1, column 10: expected UTF-8 text"},
   };
   for (const Case& c : cases) {
     for (const XmlFormat format : {XmlFormat::kElements, XmlFormat::kXpath}) {
