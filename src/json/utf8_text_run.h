@@ -107,29 +107,6 @@ inline TextBlockMasks ScalarMasks(const char* p) {
 
 }  // namespace text_run
 
-// The length of the leading run from p of text a JSON string may hold as it is: bytes 0x20-0x7E
-// but '"', '\\', '&', '<', '>', and well-formed UTF-8. It may end before a well-formed sequence
-// (the caller checks that one alone) but never takes an ill-formed one. Adds the run's
-// continuation bytes to `continuations` and its TextRunBits to `bits`. The run must end within
-// readable memory (a stop byte after it), and 15 bytes after its end must be readable too.
-inline std::size_t Utf8TextRunScalar(const char* p, std::uint64_t& continuations, unsigned& bits) {
-  const char* q = p;
-  for (;;) {
-    unsigned plain = 0;
-    while (plain < 16 && HasClass(q[plain], kClassStringPlain) &&
-           HasClass(q[plain], kClassElementsPlain)) {
-      ++plain;
-    }
-    if (plain == 16) {
-      q += 16;
-      continue;
-    }
-    bool more = false;
-    q += text_run::Step(text_run::ScalarMasks(q), more, continuations, bits);
-    if (!more) return static_cast<std::size_t>(q - p);
-  }
-}
-
 #ifdef KORVALEN_BLOCK_SCAN_SSE2
 namespace text_run {
 
@@ -163,77 +140,65 @@ inline TextBlockMasks Sse2Masks(__m128i v, unsigned stops, unsigned high) {
   return m;
 }
 
-}  // namespace text_run
-#endif
-
-#ifdef KORVALEN_BLOCK_SCAN_SSE2
-namespace text_run {
-
-// The run from q, whose block has a byte above ASCII before any stop. Out of line: most runs
-// end in plain ASCII, and their scan stays small enough to be inlined.
-[[gnu::noinline]] inline std::size_t Sse2RunFromHigh(const char* q, std::uint64_t& continuations,
-                                                     unsigned& bits) {
+// Step for the block at q, whose first byte is above ASCII. Out of line: most runs end in plain
+// ASCII, and their scan stays small enough to be inlined.
+[[gnu::noinline]] inline unsigned Sse2Step(const char* q, bool& more, std::uint64_t& continuations,
+                                           unsigned& bits) {
   using block_scan::Bits;
   using block_scan::Is;
-  const char* const start = q;
-  for (;;) {
-    const __m128i v = block_scan::Load(q);
-    const __m128i markup = _mm_or_si128(_mm_or_si128(Is(v, '&'), Is(v, '<')), Is(v, '>'));
-    // StringStops takes the bytes above ASCII with the controls.
-    const unsigned found = block_scan::StringStops(v) | Bits(markup);
-    if (found == 0) {
-      q += 16;
-      continue;
-    }
-    const unsigned high = Bits(v);
-    if (high == 0 || std::countr_zero(found) < std::countr_zero(high)) {
-      return static_cast<std::size_t>(q - start) + std::countr_zero(found);
-    }
-    const unsigned stops = found & ~high;
-    // Most text beyond ASCII is two- and three-byte characters led by 0xC3-0xDF, 0xE1-0xEC or
-    // 0xEE: those blocks need no more than lead and continuation bytes. The others (0xC2, 0xE0,
-    // 0xED, 0xEF and up) take the full check.
-    const auto from = [&](int byte) {  // signed: the bytes above ASCII are -128 to -1
-      return Bits(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(byte - 1 - 0x100)))) & high;
-    };
-    const unsigned odd = Bits(
-        _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xEE - 0x100))),
-                                  Is(v, static_cast<char>(0xC2))),
-                     _mm_or_si128(Is(v, static_cast<char>(0xE0)), Is(v, static_cast<char>(0xED)))));
-    bool more = false;
-    if ((odd & high) != 0) {
-      q += Step(Sse2Masks(v, stops, high), more, continuations, bits);
-    } else {
-      TextBlockMasks m{};
-      m.stops = stops;
-      m.high = high;
-      m.cont = high & ~from(0xC0);
-      m.lead3 = from(0xE0);
-      m.lead2 = from(0xC2) & ~m.lead3;
-      q += Step(m, more, continuations, bits);
-    }
-    if (!more) return static_cast<std::size_t>(q - start);
-  }
+  const __m128i v = block_scan::Load(q);
+  const unsigned high = Bits(v);
+  const __m128i markup = _mm_or_si128(_mm_or_si128(Is(v, '&'), Is(v, '<')), Is(v, '>'));
+  // StringStops takes the bytes above ASCII with the controls.
+  const unsigned stops = (block_scan::StringStops(v) | Bits(markup)) & ~high;
+  // Most text beyond ASCII is two- and three-byte characters led by 0xC3-0xDF, 0xE1-0xEC or
+  // 0xEE: those blocks need no more than lead and continuation bytes. The others (0xC2, 0xE0,
+  // 0xED, 0xEF and up) take the full check.
+  const unsigned odd = Bits(
+      _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xEE - 0x100))),
+                                Is(v, static_cast<char>(0xC2))),
+                   _mm_or_si128(Is(v, static_cast<char>(0xE0)), Is(v, static_cast<char>(0xED)))));
+  if ((odd & high) != 0) return Step(Sse2Masks(v, stops, high), more, continuations, bits);
+  const auto from = [&](int byte) {  // signed: the bytes above ASCII are -128 to -1
+    return Bits(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(byte - 1 - 0x100)))) & high;
+  };
+  TextBlockMasks m{};
+  m.stops = stops;
+  m.high = high;
+  m.cont = high & ~from(0xC0);
+  m.lead3 = from(0xE0);
+  m.lead2 = from(0xC2) & ~m.lead3;
+  return Step(m, more, continuations, bits);
 }
 
 }  // namespace text_run
 #endif
 
+// The length of the leading run from p of text a JSON string may hold as it is: bytes 0x20-0x7E
+// but '"', '\\', '&', '<', '>', and well-formed UTF-8. It may end before a well-formed sequence
+// (the caller checks that one alone) but never takes an ill-formed one. Adds the run's
+// continuation bytes to `continuations` and its TextRunBits to `bits`. The run must end within
+// readable memory (a stop byte after it), and 15 bytes after its end must be readable too.
+inline std::size_t Utf8TextRunScalar(const char* p, std::uint64_t& continuations, unsigned& bits) {
+  const char* q = p;
+  for (;;) {
+    while (HasClass(*q, kClassStringPlain) && HasClass(*q, kClassElementsPlain)) ++q;
+    if (static_cast<unsigned char>(*q) < 0x80) return static_cast<std::size_t>(q - p);
+    bool more = false;
+    q += text_run::Step(text_run::ScalarMasks(q), more, continuations, bits);
+    if (!more) return static_cast<std::size_t>(q - p);
+  }
+}
+
 inline std::size_t Utf8TextRunPadded(const char* p, std::uint64_t& continuations, unsigned& bits) {
 #ifdef KORVALEN_BLOCK_SCAN_SSE2
   const char* q = p;
   for (;;) {
-    const __m128i v = block_scan::Load(q);
-    const __m128i markup = _mm_or_si128(
-        _mm_or_si128(block_scan::Is(v, '&'), block_scan::Is(v, '<')), block_scan::Is(v, '>'));
-    const unsigned found = block_scan::StringStops(v) | block_scan::Bits(markup);
-    if (found == 0) {
-      q += 16;
-      continue;
-    }
-    const auto at = static_cast<std::size_t>(std::countr_zero(found));
-    if (static_cast<unsigned char>(q[at]) < 0x80) return static_cast<std::size_t>(q - p) + at;
-    return static_cast<std::size_t>(q - p) + text_run::Sse2RunFromHigh(q, continuations, bits);
+    q += StringTextRunPadded(q);
+    if (static_cast<unsigned char>(*q) < 0x80) return static_cast<std::size_t>(q - p);
+    bool more = false;
+    q += text_run::Sse2Step(q, more, continuations, bits);
+    if (!more) return static_cast<std::size_t>(q - p);
   }
 #else
   return Utf8TextRunScalar(p, continuations, bits);
