@@ -171,15 +171,11 @@ void ChunkConversion::Run(std::basic_string_view<CharT> text, Positions& positio
     Positions& positions;
     ~NoteProblem() { run.NoteReaderProblem(reader, positions); }
   } note_problem{*this, reader, positions};
-  // The direct path copies ASCII only, which UTF-8 and Windows-1252 bytes share.
-  using DirectUnit = std::conditional_t<kUtf8, char, CharT>;
-  const std::basic_string_view<DirectUnit> direct_text(
-      reinterpret_cast<const DirectUnit*>(text.data()), text.size());
-  SimpleMemberPath<DirectUnit> simple_member(state_, options_);
+  SimpleMemberPath<CharT> simple_member(state_, options_);
   // However the loop ends, the direct lines and name must be where the scanner's would be; an
   // exception already on its way is not replaced by one of settling.
   struct SettleOnUnwind {
-    SimpleMemberPath<DirectUnit>& path;
+    SimpleMemberPath<CharT>& path;
     ~SettleOnUnwind() {
       try {
         path.Settle();
@@ -188,7 +184,7 @@ void ChunkConversion::Run(std::basic_string_view<CharT> text, Positions& positio
     }
   } settle_on_unwind{simple_member};
   for (;;) {
-    if (simple_member.TryConvert(direct_text, position, out_, trap_)) {
+    if (simple_member.TryConvert(text, position, out_, trap_)) {
       notify(position);
       continue;  // it always moves on
     }
