@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "convert/xml_lines.h"
+#include "json/block_scan.h"
 #include "json/char_class.h"
 #include "json/compact_reader.h"
 #include "json/lenient_grammar.h"
@@ -33,12 +34,14 @@ void AppendNarrow(std::string& out, std::basic_string_view<CharT> ascii) {
   }
 }
 
-// The leading run of characters of class `bits`: bytes eight a step, 16-bit units one by one.
+// The leading run of characters of class `bits`: bytes a block a step, 16-bit units one by one.
 template <class CharT>
 std::size_t PlainRunOf(const CharT* begin, const CharT* end, CharClass bits) {
   if constexpr (sizeof(CharT) == 1) {
-    return json::PlainRun(reinterpret_cast<const char*>(begin), reinterpret_cast<const char*>(end),
-                          bits);
+    const auto* first = reinterpret_cast<const char*>(begin);
+    const auto* last = reinterpret_cast<const char*>(end);
+    if (bits == kPlainText || bits == kPlainItem) return json::LenientTextRun(first, last, bits);
+    return json::PlainRun(first, last, bits);
   } else {
     const CharT* p = begin;
     while (p != end && HasClass(*p, bits)) ++p;
