@@ -152,9 +152,11 @@ void ChunkConversion::Run(std::basic_string_view<CharT> text, Positions& positio
   std::u16string compact;
   const auto notify = [&](std::int64_t reached) {
     if (!after_value_) return;
-    // A UTF-8 position never counts fewer bytes than units: below notify_from_ it needs no
-    // converting.
-    if (kUtf8 && reached < notify_from_) return;
+    // A UTF-8 position never counts fewer bytes than units: while even the most units it can
+    // stand for are below notify_from_ it needs no converting.
+    if constexpr (kUtf8) {
+      if (positions.MostUnits(reached) < notify_from_) return;
+    }
     Notify(positions.Units(reached));
   };
   if (after_value_) {

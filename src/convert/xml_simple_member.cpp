@@ -263,8 +263,11 @@ class SimpleMemberPath<CharT>::ValueReader : private json::LenientGrammar<CharT,
         if (c >= 0x80) {
           // Each 16-bit unit of the character is escaped on its own, as decoded text has it.
           const json::Utf16Character character = json::ReadUtf8Character(text_.data() + i);
-          for (std::size_t unit = 0; unit < character.count; ++unit)
-            PutCompactUnit(out, character.units[unit], string_class);
+          char escapes[12];
+          std::size_t length = json::WriteJsonEscape(character.units[0], escapes);
+          if (character.count == 2)
+            length += json::WriteJsonEscape(character.units[1], escapes + 6);
+          out.append(escapes, length);
           i += character.bytes;
           continue;
         }

@@ -101,6 +101,11 @@ class Utf8Positions {
   explicit Utf8Positions(std::u8string_view text) : text_(text), marks_{1} {}
 
   std::int64_t Units(std::int64_t byte_position);
+  // A bound Units(byte_position) never passes, found without counting: each byte after the last
+  // place asked for adds at most one unit.
+  std::int64_t MostUnits(std::int64_t byte_position) const {
+    return byte_position >= byte_ ? unit_ + (byte_position - byte_) : byte_position;
+  }
   std::u8string_view text() const { return text_; }
 
  private:
