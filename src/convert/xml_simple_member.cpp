@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <type_traits>
 
@@ -283,28 +284,23 @@ class SimpleMemberPath<CharT>::ValueReader : private json::LenientGrammar<CharT,
     return true;
   }
 
-  // The escape whose backslash is at the 0-based `i`, when it is one the reader resolves the
-  // plain way: a short escape or four hexadecimal digits. `i` then stands past it.
+  // The escape whose backslash is at the 0-based `i`, when the reader resolves it the plain way:
+  // a short escape or four hexadecimal digits. `i` then stands past it.
   bool ResolveEscape(std::size_t& i, char16_t& resolved) const {
     const std::size_t size = text_.size();
     if (i + 1 >= size) return false;
-    const int letter = json::lexis::Code(text_[i + 1]);
-    if (letter != u'u') {
-      const int character = json::ShortEscapeCharacter(letter);
-      if (character < 0) return false;
-      resolved = static_cast<char16_t>(character);
-      i += 2;
-      return true;
+    // Fewer digits make the reader pass over what follows them.
+    if (json::lexis::Code(text_[i + 1]) == u'u') {
+      if (size - i < 6) return false;
+      for (std::size_t k = i + 2; k < i + 6; ++k) {
+        if (json::HexDigitValue(json::lexis::Code(text_[k])) < 0) return false;
+      }
     }
-    if (size - i < 6) return false;
-    unsigned code = 0;
-    for (std::size_t k = i + 2; k < i + 6; ++k) {
-      const int digit = json::HexDigitValue(json::lexis::Code(text_[k]));
-      if (digit < 0) return false;
-      code = code * 16 + static_cast<unsigned>(digit);
-    }
-    resolved = static_cast<char16_t>(code);
-    i += 6;
+    auto position = static_cast<std::int64_t>(i + 2);  // 1-based, on the letter
+    const std::optional<char16_t> character = json::lexis::ResolveEscape(text_, position);
+    if (!character) return false;
+    resolved = *character;
+    i = static_cast<std::size_t>(position - 1);
     return true;
   }
 
