@@ -116,6 +116,7 @@ class SimpleMemberPath<CharT>::ValueReader : private json::LenientGrammar<CharT,
     names_.count = 0;
     path_.items_.clear();
     path_.rendered_.clear();
+    opener_ascii_ = Char() < 0x80;
     ++pos_;
     objects_ = 1;
     this->Walk();
@@ -126,6 +127,8 @@ class SimpleMemberPath<CharT>::ValueReader : private json::LenientGrammar<CharT,
 
   bool array() const { return array_; }
   Span value() const { return value_; }
+  // The value is an object without members: its compact text "{}" writes nothing.
+  bool empty() const { return empty_; }
 
  private:
   using Grammar = json::LenientGrammar<CharT, ValueReader>;
@@ -148,9 +151,14 @@ class SimpleMemberPath<CharT>::ValueReader : private json::LenientGrammar<CharT,
       array_open_ = false;
       return false;
     }
-    // An object that ends before its first member is the general path's.
     if (names_.count < objects_) {
-      Stop();
+      // The outermost object without a member, as a streamed read meets at every "}" or "," that
+      // ends a record, writes nothing; an inner one is the general path's.
+      if (objects_ == 1 && names_.count == 0 && opener_ascii_) {
+        empty_ = true;
+      } else {
+        Stop();
+      }
       return true;
     }
     return --objects_ == 0;
@@ -310,6 +318,8 @@ class SimpleMemberPath<CharT>::ValueReader : private json::LenientGrammar<CharT,
   bool array_open_ = false;
   bool array_ = false;
   bool stopped_ = false;
+  bool opener_ascii_ = false;  // a character beyond ASCII may open it, but as more than a byte
+  bool empty_ = false;
   Span value_;
 };
 
@@ -376,6 +386,11 @@ bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::i
   if (!reader.Read(text, end)) return false;
   // A value this long would have the compact reader report its position while reading it.
   if (end - position >= json::CompactJsonReader::kWatchStep) return false;
+  if (reader.empty()) {
+    // The scanner's one write of it is empty, and it leaves TagStack as it is.
+    position = end;
+    return true;
+  }
   const Names& names = Reading();
   const bool array = reader.array();
   const Span value = reader.value();

@@ -147,6 +147,16 @@ TEST(SimpleMemberTest, NearMissesConvertAsTheScannerDoes) {
       R"({"a":["p:q"]})",
       R"({"a":{"b":[]},"c":[1]})",
       R"({"a":{"b":{"c":{"d":{"e":{"f":{"g":{"h":{"i":1}}}}}}}}})",
+      // Objects without members, as a streamed read meets them between records.
+      R"({"a":1},{"b":2})",
+      R"([{"a":1}, {"b":2}])",
+      R"({"a":{"b":1}} , {"c":2}})",
+      R"({"a":1}}[1])",
+      R"({} {"a":1})",
+      R"({"a":1}/*c*/}  ,x,)",
+      R"({"a":{}})",
+      "{\"a\":1}\xc3\xa9,{\"b\":2}",
+      "{\"a\":1}\xf0\x9f\x98\x80,{\"b\":2}",
       // Strings whose compact text is escaped: taken directly unless it holds a scanner mark.
       R"({"a":"x\u00e9y"})",
       R"({"a":"\u0020x\u0020"})",
