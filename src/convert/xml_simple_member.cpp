@@ -273,10 +273,9 @@ class SimpleMemberPath<CharT>::ValueReader : private json::LenientGrammar<CharT,
           // Each 16-bit unit of the character is escaped on its own, as decoded text has it.
           const json::Utf16Character character = json::ReadUtf8Character(text_.data() + i);
           char escapes[12];
-          std::size_t length = json::WriteJsonEscape(character.units[0], escapes);
-          if (character.count == 2)
-            length += json::WriteJsonEscape(character.units[1], escapes + 6);
-          out.append(escapes, length);
+          json::WriteUnicodeEscape(character.units[0], escapes);
+          json::WriteUnicodeEscape(character.units[1], escapes + 6);  // used only for a pair
+          out.append(escapes, 6 * character.count);
           i += character.bytes;
           continue;
         }
