@@ -152,9 +152,11 @@ void ChunkConversion::Run(std::basic_string_view<CharT> text, Positions& positio
   std::u16string compact;
   const auto notify = [&](std::int64_t reached) {
     if (!after_value_) return;
-    // A UTF-8 position never counts fewer bytes than units: below notify_from_ it needs no
-    // converting.
-    if (kUtf8 && reached < notify_from_) return;
+    // A UTF-8 position never counts fewer bytes than units: while even the most units it can
+    // stand for are below notify_from_ it needs no converting.
+    if constexpr (kUtf8) {
+      if (positions.MostUnits(reached) < notify_from_) return;
+    }
     Notify(positions.Units(reached));
   };
   if (after_value_) {
@@ -171,15 +173,11 @@ void ChunkConversion::Run(std::basic_string_view<CharT> text, Positions& positio
     Positions& positions;
     ~NoteProblem() { run.NoteReaderProblem(reader, positions); }
   } note_problem{*this, reader, positions};
-  // The direct path copies ASCII only, which UTF-8 and Windows-1252 bytes share.
-  using DirectUnit = std::conditional_t<kUtf8, char, CharT>;
-  const std::basic_string_view<DirectUnit> direct_text(
-      reinterpret_cast<const DirectUnit*>(text.data()), text.size());
-  SimpleMemberPath<DirectUnit> simple_member(state_, options_);
+  SimpleMemberPath<CharT> simple_member(state_, options_);
   // However the loop ends, the direct lines and name must be where the scanner's would be; an
   // exception already on its way is not replaced by one of settling.
   struct SettleOnUnwind {
-    SimpleMemberPath<DirectUnit>& path;
+    SimpleMemberPath<CharT>& path;
     ~SettleOnUnwind() {
       try {
         path.Settle();
@@ -188,7 +186,7 @@ void ChunkConversion::Run(std::basic_string_view<CharT> text, Positions& positio
     }
   } settle_on_unwind{simple_member};
   for (;;) {
-    if (simple_member.TryConvert(direct_text, position, out_, trap_)) {
+    if (simple_member.TryConvert(text, position, out_, trap_)) {
       notify(position);
       continue;  // it always moves on
     }

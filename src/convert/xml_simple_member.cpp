@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <optional>
 #include <span>
+#include <type_traits>
 
 #include "convert/xml_lines.h"
+#include "json/block_scan.h"
 #include "json/char_class.h"
+#include "json/compact_reader.h"
 #include "json/lenient_grammar.h"
 #include "json/lenient_key.h"
 #include "json/lexis.h"
+#include "json/utf8_units.h"
 
 namespace korvalen {
 namespace {
@@ -23,11 +28,43 @@ constexpr CharClass kPlainKey = json::kClassLenientKey;
 template <class CharT>
 void AppendNarrow(std::string& out, std::basic_string_view<CharT> ascii) {
   if constexpr (sizeof(CharT) == 1) {
-    out.append(ascii.data(), ascii.size());
+    out.append(reinterpret_cast<const char*>(ascii.data()), ascii.size());
   } else {
     std::transform(ascii.begin(), ascii.end(), std::back_inserter(out),
                    [](CharT c) { return static_cast<char>(c); });
   }
+}
+
+// The leading run of characters of class `bits`: bytes a block a step, 16-bit units one by one.
+template <class CharT>
+std::size_t PlainRunOf(const CharT* begin, const CharT* end, CharClass bits) {
+  if constexpr (sizeof(CharT) == 1) {
+    const auto* first = reinterpret_cast<const char*>(begin);
+    const auto* last = reinterpret_cast<const char*>(end);
+    if (bits == kPlainText || bits == kPlainItem) return json::LenientTextRun(first, last, bits);
+    return json::PlainRun(first, last, bits);
+  } else {
+    const CharT* p = begin;
+    while (p != end && HasClass(*p, bits)) ++p;
+    return static_cast<std::size_t>(p - begin);
+  }
+}
+
+// Appends the compact text of one string character as the scanner keeps it: its quotes are
+// stripped (only an escaped quote has one). False when the character stays as it is and is not
+// of `string_class`: a colon, brace or bracket the scanner would cut or strip at.
+bool PutCompactUnit(std::string& out, char16_t c, CharClass string_class) {
+  if (json::JsonEscapeLetter(c) == 0) {
+    if (!HasClass(c, string_class)) return false;
+    out.push_back(static_cast<char>(c));
+    return true;
+  }
+  char escape[6];
+  const std::size_t length = json::WriteJsonEscape(c, escape);
+  for (std::size_t i = 0; i < length; ++i) {
+    if (escape[i] != '"') out.push_back(escape[i]);
+  }
+  return true;
 }
 
 // Takes the characters of a key that makes a plain element name, the scanner's: the key
@@ -38,9 +75,8 @@ struct PlainNameSink {
   bool Run(std::basic_string_view<CharT> run) {
     const std::size_t start = name.size();
     if constexpr (sizeof(CharT) == 1) {
-      if (json::PlainRun(run.data(), run.data() + run.size(), json::kClassLenientName) ==
-          run.size()) {
-        name.append(run);
+      if (PlainRunOf(run.data(), run.data() + run.size(), json::kClassLenientName) == run.size()) {
+        AppendNarrow(name, run);
         return true;
       }
     } else {
@@ -79,6 +115,8 @@ class SimpleMemberPath<CharT>::ValueReader : private json::LenientGrammar<CharT,
     names_.text.clear();
     names_.count = 0;
     path_.items_.clear();
+    path_.rendered_.clear();
+    opener_ascii_ = Char() < 0x80;
     ++pos_;
     objects_ = 1;
     this->Walk();
@@ -89,6 +127,8 @@ class SimpleMemberPath<CharT>::ValueReader : private json::LenientGrammar<CharT,
 
   bool array() const { return array_; }
   Span value() const { return value_; }
+  // The value is an object without members: its compact text "{}" writes nothing.
+  bool empty() const { return empty_; }
 
  private:
   using Grammar = json::LenientGrammar<CharT, ValueReader>;
@@ -111,9 +151,14 @@ class SimpleMemberPath<CharT>::ValueReader : private json::LenientGrammar<CharT,
       array_open_ = false;
       return false;
     }
-    // An object that ends before its first member is the general path's.
     if (names_.count < objects_) {
-      Stop();
+      // The outermost object without a member, as a streamed read meets at every "}" or "," that
+      // ends a record, writes nothing; an inner one is the general path's.
+      if (objects_ == 1 && names_.count == 0 && opener_ascii_) {
+        empty_ = true;
+      } else {
+        Stop();
+      }
       return true;
     }
     return --objects_ == 0;
@@ -168,12 +213,12 @@ class SimpleMemberPath<CharT>::ValueReader : private json::LenientGrammar<CharT,
     std::size_t start = i;
     if (first == u'"') {
       start = ++i;
-      if constexpr (sizeof(CharT) == 1) {
-        i += json::PlainRun(text_.data() + i, text_.data() + size, string_class);
-      } else {
-        while (i < size && HasClass(text_[i], string_class)) ++i;
+      i += PlainRunOf(text_.data() + i, text_.data() + size, string_class);
+      if (at(i) != u'"') {
+        if (!RenderString(start, i, string_class, kept)) return false;
+        pos_ = static_cast<std::int64_t>(i + 2);  // past the closing quote
+        return true;
       }
-      if (at(i) != u'"') return false;
       std::size_t end = i++;
       while (start < end && at(start) == u' ') ++start;
       while (end > start && at(end - 1) == u' ') --end;
@@ -199,12 +244,81 @@ class SimpleMemberPath<CharT>::ValueReader : private json::LenientGrammar<CharT,
     return true;
   }
 
+  // Goes on with a string whose characters from the 0-based `start` to `i` are plain, up to
+  // its closing quote (`i` then stands on it), writing its compact text into rendered_ as the
+  // scanner keeps it. False when the string is not simple after all.
+  bool RenderString(std::size_t start, std::size_t& i, CharClass string_class, Span& kept) {
+    std::string& out = path_.rendered_;
+    const std::size_t from = out.size();
+    const std::size_t size = text_.size();
+    AppendNarrow(out, text_.substr(start, i - start));
+    for (;;) {
+      if (i >= size) return false;
+      const int c = json::lexis::Code(text_[i]);
+      if (c == u'"') break;
+      if (HasClass(text_[i], string_class)) {
+        const std::size_t run = PlainRunOf(text_.data() + i, text_.data() + size, string_class);
+        AppendNarrow(out, text_.substr(i, run));
+        i += run;
+        continue;
+      }
+      if (c == u'\\') {
+        char16_t resolved = 0;
+        if (!ResolveEscape(i, resolved) || !PutCompactUnit(out, resolved, string_class))
+          return false;
+        continue;
+      }
+      if constexpr (std::is_same_v<CharT, char8_t>) {
+        if (c >= 0x80) {
+          // Each 16-bit unit of the character is escaped on its own, as decoded text has it.
+          const json::Utf16Character character = json::ReadUtf8Character(text_.data() + i);
+          char escapes[12];
+          json::WriteUnicodeEscape(character.units[0], escapes);
+          json::WriteUnicodeEscape(character.units[1], escapes + 6);  // used only for a pair
+          out.append(escapes, 6 * character.count);
+          i += character.bytes;
+          continue;
+        }
+      }
+      if (!PutCompactUnit(out, json::lexis::Widen(text_[i]), string_class)) return false;
+      ++i;
+    }
+    std::size_t begin = from;
+    std::size_t end = out.size();
+    while (begin < end && out[begin] == ' ') ++begin;
+    while (end > begin && out[end - 1] == ' ') --end;
+    kept = {begin, end - begin, true};
+    return true;
+  }
+
+  // The escape whose backslash is at the 0-based `i`, when the reader resolves it the plain way:
+  // a short escape or four hexadecimal digits. `i` then stands past it.
+  bool ResolveEscape(std::size_t& i, char16_t& resolved) const {
+    const std::size_t size = text_.size();
+    if (i + 1 >= size) return false;
+    // Fewer digits make the reader pass over what follows them.
+    if (json::lexis::Code(text_[i + 1]) == u'u') {
+      if (size - i < 6) return false;
+      for (std::size_t k = i + 2; k < i + 6; ++k) {
+        if (json::HexDigitValue(json::lexis::Code(text_[k])) < 0) return false;
+      }
+    }
+    auto position = static_cast<std::int64_t>(i + 2);  // 1-based, on the letter
+    const std::optional<char16_t> character = json::lexis::ResolveEscape(text_, position);
+    if (!character) return false;
+    resolved = *character;
+    i = static_cast<std::size_t>(position - 1);
+    return true;
+  }
+
   SimpleMemberPath& path_;
   Names& names_;
   std::size_t objects_ = 0;  // open objects; each but the innermost has its one member
   bool array_open_ = false;
   bool array_ = false;
   bool stopped_ = false;
+  bool opener_ascii_ = false;  // a character beyond ASCII may open it, but as more than a byte
+  bool empty_ = false;
   Span value_;
 };
 
@@ -269,16 +383,22 @@ bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::i
   ValueReader reader(*this);
   std::int64_t end = position;
   if (!reader.Read(text, end)) return false;
+  // A value this long would have the compact reader report its position while reading it.
+  if (end - position >= json::CompactJsonReader::kWatchStep) return false;
+  if (reader.empty()) {
+    // The scanner's one write of it is empty, and it leaves TagStack as it is.
+    position = end;
+    return true;
+  }
   const Names& names = Reading();
   const bool array = reader.array();
-  const std::size_t value_start = reader.value().start;
-  const std::size_t value_end = value_start + reader.value().length;
+  const Span value = reader.value();
 
   // The lines are counted first: only a value whose lines fit the room is taken.
   const auto depth = static_cast<std::size_t>(state_.Depth);
   const bool tabs = xml_lines::UsesTabs(options_);
   xml_lines::CountSink count;
-  Lay(count, names, text, value_start, value_end, array, depth, tabs);
+  Lay(count, names, text, value, array, depth, tabs);
   // A long value is left to the general path, which keeps the window live inside it.
   if (count.count > kKeepLiveCharacters || !MakeRoom(out, count.count)) return false;
 
@@ -289,7 +409,7 @@ bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::i
   tags_pending_ = true;
   trap.Step(kLabelConvertValue, [&] {
     xml_lines::ByteSink sink{room_.data() + filled_};
-    Lay(sink, Written(), text, value_start, value_end, array, depth, tabs);
+    Lay(sink, Written(), text, value, array, depth, tabs);
     filled_ = static_cast<std::size_t>(sink.p - room_.data());
   });
   return true;
@@ -297,10 +417,19 @@ bool SimpleMemberPath<CharT>::Convert(std::basic_string_view<CharT> text, std::i
 
 template <class CharT>
 template <class Sink>
+void SimpleMemberPath<CharT>::Put(Sink& sink, std::basic_string_view<CharT> text, Span part) const {
+  if (part.rendered) {
+    sink.Put(std::string_view(rendered_).substr(part.start, part.length));
+  } else {
+    sink.PutAscii(text.substr(part.start, part.length));
+  }
+}
+
+template <class CharT>
+template <class Sink>
 void SimpleMemberPath<CharT>::Lay(Sink& sink, const Names& names,
-                                  std::basic_string_view<CharT> text, std::size_t value_start,
-                                  std::size_t value_end, bool array, std::size_t depth,
-                                  bool tabs) const {
+                                  std::basic_string_view<CharT> text, Span value, bool array,
+                                  std::size_t depth, bool tabs) const {
   using namespace xml_lines;
   const std::size_t levels = names.count;
   for (std::size_t level = 0; level < levels; ++level) {
@@ -309,7 +438,7 @@ void SimpleMemberPath<CharT>::Lay(Sink& sink, const Names& names,
   }
   if (!array) {
     // The text, then an end tag for each brace closing the segment, innermost first.
-    sink.PutAscii(text.substr(value_start, value_end - value_start));
+    Put(sink, text, value);
     for (std::size_t level = levels; level-- > 0;) {
       EndTag(sink, names[level]);
       LineEnd(sink);
@@ -324,7 +453,7 @@ void SimpleMemberPath<CharT>::Lay(Sink& sink, const Names& names,
   for (std::size_t row = 0; row < rows; ++row) {
     Indent(sink, tabs, depth + levels + 1);
     StartTag(sink, array_tag);
-    if (row < items_.size()) sink.PutAscii(text.substr(items_[row].start, items_[row].length));
+    if (row < items_.size()) Put(sink, text, items_[row]);
     EndTag(sink, array_tag);
     LineEnd(sink);
   }
@@ -337,5 +466,6 @@ void SimpleMemberPath<CharT>::Lay(Sink& sink, const Names& names,
 
 template class SimpleMemberPath<char16_t>;
 template class SimpleMemberPath<char>;
+template class SimpleMemberPath<char8_t>;
 
 }  // namespace korvalen

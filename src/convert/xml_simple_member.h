@@ -3,7 +3,8 @@
 // `{"tags": ["x", "y"]}`, `{"a": {"b": true}}` or the `, "name": "Ann"}` a streamed read stands
 // on after a comma. Such a value is read by the lenient grammar the compact reader walks and
 // written exactly as the segment scanner would write its compact text, in one pass over the text
-// and straight into the output block; any other value is theirs.
+// and straight into the output block; any other value is theirs. A string may hold escapes and
+// characters beyond ASCII as long as its compact text holds none of the scanner's marks.
 #pragma once
 
 #include <array>
@@ -36,10 +37,11 @@ class SimpleMemberPath {
   void Settle();
 
  private:
-  // A part of the text by 0-based index and length.
+  // A part of the text by 0-based index and length; a rendered part is in rendered_ instead.
   struct Span {
     std::size_t start = 0;
     std::size_t length = 0;
+    bool rendered = false;
   };
 
   // Reads a value with the lenient grammar, as the compact reader would, and stops at the first
@@ -84,16 +86,21 @@ class SimpleMemberPath {
   std::size_t reading_ = 0;
   // Lays out the lines of a value read with `names`, on the shared line layout.
   template <class Sink>
-  void Lay(Sink& sink, const Names& names, std::basic_string_view<CharT> text,
-           std::size_t value_start, std::size_t value_end, bool array, std::size_t depth,
-           bool tabs) const;
+  void Lay(Sink& sink, const Names& names, std::basic_string_view<CharT> text, Span value,
+           bool array, std::size_t depth, bool tabs) const;
+  // Writes a value's or an item's text, from the input or rendered.
+  template <class Sink>
+  void Put(Sink& sink, std::basic_string_view<CharT> text, Span part) const;
 
   std::vector<Span> items_;  // the array items of the value being read
+  // The compact text of the strings that are not the input's characters as they stand.
+  std::string rendered_;
   std::size_t tag_depth_ = 0;
   bool tags_pending_ = false;
 };
 
 extern template class SimpleMemberPath<char16_t>;
 extern template class SimpleMemberPath<char>;
+extern template class SimpleMemberPath<char8_t>;
 
 }  // namespace korvalen

@@ -191,4 +191,25 @@ inline std::size_t XpathPlainRun(const char* begin, const char* end) {
 #endif
 }
 
+// PlainRun(begin, end, bits) for bits kClassLenientText or kClassLenientItem (which stops at ','
+// too), reading nothing outside [begin, end).
+inline std::size_t LenientTextRun(const char* begin, const char* end, CharClass bits) {
+#ifdef KORVALEN_BLOCK_SCAN_SSE2
+  const bool item = bits == kClassLenientItem;
+  return block_scan::Run(begin, end, bits, [item](__m128i v) {
+    using namespace block_scan;
+    // With 0x20 set, '[' and ']' read as '{' and '}'.
+    const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));
+    const __m128i brackets = _mm_or_si128(Is(folded, '{'), Is(folded, '}'));
+    const __m128i signs =
+        _mm_or_si128(_mm_or_si128(Is(v, '"'), Is(v, '\\')), _mm_or_si128(Is(v, '/'), Is(v, ':')));
+    const __m128i other = _mm_or_si128(IsControlOrHigh(v), Is(v, 0x7F));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(brackets, signs), other);
+    return item ? _mm_or_si128(stops, Is(v, ',')) : stops;
+  });
+#else
+  return PlainRun(begin, end, bits);
+#endif
+}
+
 }  // namespace korvalen::json

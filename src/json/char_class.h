@@ -141,20 +141,30 @@ constexpr char16_t JsonEscapeLetter(char16_t c) {
   }
 }
 
-// Writes the escape of `c` (one for which JsonEscapeLetter is not 0) to `out`, as 16-bit units
-// or bytes; returns its length.
+// Writes the six-character escape of `c` to `out`: a backslash, "u" and four hexadecimal digits.
 template <class Unit>
-std::size_t WriteJsonEscape(char16_t c, Unit* out) {
+void WriteUnicodeEscape(char16_t c, Unit* out) {
   constexpr char kHex[] = "0123456789ABCDEF";
-  const char16_t letter = JsonEscapeLetter(c);
   out[0] = static_cast<Unit>(u'\\');
-  out[1] = static_cast<Unit>(letter);
-  if (letter != u'u') return 2;
+  out[1] = static_cast<Unit>(u'u');
   out[2] = static_cast<Unit>(kHex[(c >> 12) & 15]);
   out[3] = static_cast<Unit>(kHex[(c >> 8) & 15]);
   out[4] = static_cast<Unit>(kHex[(c >> 4) & 15]);
   out[5] = static_cast<Unit>(kHex[c & 15]);
-  return 6;
+}
+
+// Writes the escape of `c` (one for which JsonEscapeLetter is not 0) to `out`, as 16-bit units
+// or bytes; returns its length.
+template <class Unit>
+std::size_t WriteJsonEscape(char16_t c, Unit* out) {
+  const char16_t letter = JsonEscapeLetter(c);
+  if (letter == u'u') {
+    WriteUnicodeEscape(c, out);
+    return 6;
+  }
+  out[0] = static_cast<Unit>(u'\\');
+  out[1] = static_cast<Unit>(letter);
+  return 2;
 }
 
 // The entity an XML text writes for a markup character; empty for any other.

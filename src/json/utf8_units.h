@@ -3,6 +3,7 @@
 // UTF-8 input as bytes but counts every position it reports in 16-bit units.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,29 +52,30 @@ inline Utf16Character ReadUtf8Character(const char8_t* p) {
   return {{char16_t(cp), 0}, 1, bytes};
 }
 
-// std::popcount is a library call where the target may lack the instruction.
-inline std::size_t BitCount16(unsigned x) {
-  x = x - ((x >> 1) & 0x5555u);
-  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
-  x = (x + (x >> 4)) & 0x0F0Fu;
-  return (x + (x >> 8)) & 0x1Fu;
-}
-
 // The number of 16-bit units the valid UTF-8 in [begin, end) decodes to: every byte but the
 // continuation bytes counts one, and a four-byte lead one more for its second half.
 inline std::size_t CountUtf16Units(const char8_t* begin, const char8_t* end) {
   std::size_t units = 0;
   const char8_t* p = begin;
 #if defined(__SSE2__)
-  // As signed bytes, continuation bytes are below -64 and four-byte leads above -17.
+  // As signed bytes, continuation bytes are below -64 and four-byte leads above -17. Each lane
+  // counts both in a byte, summed up before 255 blocks could overflow it.
   while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const auto continuation =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
-    const auto four = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-        _mm_cmpgt_epi8(v, _mm_set1_epi8(-17)), _mm_cmplt_epi8(v, _mm_setzero_si128()))));
-    units += 16 - BitCount16(continuation) + BitCount16(four);
-    p += 16;
+    const std::size_t blocks = std::min<std::size_t>(static_cast<std::size_t>(end - p) / 16, 255);
+    __m128i continuations = _mm_setzero_si128();
+    __m128i fours = _mm_setzero_si128();
+    for (std::size_t b = 0; b < blocks; ++b, p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      continuations = _mm_sub_epi8(continuations, _mm_cmplt_epi8(v, _mm_set1_epi8(-64)));
+      fours = _mm_sub_epi8(fours, _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)),
+                                                _mm_cmplt_epi8(v, _mm_setzero_si128())));
+    }
+    const auto sum = [](__m128i counts) {
+      const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+      return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    };
+    units += 16 * blocks - sum(continuations) + sum(fours);
   }
 #endif
   while (end - p >= 8) {
@@ -99,6 +101,11 @@ class Utf8Positions {
   explicit Utf8Positions(std::u8string_view text) : text_(text), marks_{1} {}
 
   std::int64_t Units(std::int64_t byte_position);
+  // A bound Units(byte_position) never passes, found without counting: each byte after the last
+  // place asked for adds at most one unit.
+  std::int64_t MostUnits(std::int64_t byte_position) const {
+    return byte_position >= byte_ ? unit_ + (byte_position - byte_) : byte_position;
+  }
   std::u8string_view text() const { return text_; }
 
  private:

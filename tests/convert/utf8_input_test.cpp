@@ -196,6 +196,23 @@ TEST(Utf8InputTest, PositionsConvertToSixteenBitUnits) {
   EXPECT_EQ(far.Units(200'005), 200'003);
 }
 
+TEST(Utf8InputTest, LongMixedTextCountsItsSixteenBitUnits) {
+  // Long enough for the block count to fold its lane sums more than once, from any start.
+  const std::string characters[] = {"a", "\xC3\xA9", "\xE6\x9D\xB1", "\xF0\x9F\x98\x80"};
+  std::mt19937 random(7);
+  std::string text;
+  std::vector<std::size_t> starts;
+  while (text.size() < 20'000) {
+    starts.push_back(text.size());
+    text += characters[random() % 4];
+  }
+  for (const std::size_t from : {starts[0], starts[1], starts[2], starts[3]}) {
+    const std::string_view part = std::string_view(text).substr(from);
+    const auto* begin = reinterpret_cast<const char8_t*>(part.data());
+    EXPECT_EQ(json::CountUtf16Units(begin, begin + part.size()), Utf16LengthOfUtf8(part)) << from;
+  }
+}
+
 TEST(Utf8InputTest, PlacesCountLinesAndSixteenBitColumns) {
   const std::string bytes = "a😀\né東\n\n😀😀x";
   const Text text = Decoded(bytes);

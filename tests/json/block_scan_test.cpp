@@ -29,6 +29,25 @@ TEST(BlockScanTest, WriterRunsMatchTheClassTable) {
   }
 }
 
+// The direct path's string runs, over ASCII filler (every byte above ASCII stops them).
+TEST(BlockScanTest, LenientTextRunsMatchTheClassTable) {
+  for (int stop = 0; stop < 256; ++stop) {
+    for (std::size_t length = 1; length <= 48; ++length) {
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string text(length, 'a');
+        for (std::size_t i = 3; i < length; i += 7) text[i] = ' ';
+        text[at] = static_cast<char>(stop);
+        const char* begin = text.data();
+        const char* end = begin + length;
+        for (const CharClass bits : {kClassLenientText, kClassLenientItem}) {
+          ASSERT_EQ(LenientTextRun(begin, end, bits), PlainRun(begin, end, bits))
+              << "byte " << stop << " at " << at << " of " << length << " class " << bits;
+        }
+      }
+    }
+  }
+}
+
 TEST(BlockScanTest, StringRunStopsWhereTheClassTableDoes) {
   for (int stop = 0; stop < 256; ++stop) {
     for (std::size_t at = 0; at < 40; ++at) {
