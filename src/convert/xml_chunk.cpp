@@ -192,12 +192,25 @@ void ChunkConversion::Run(std::basic_string_view<CharT> text, Positions& positio
   constexpr bool kUtf8 = std::is_same_v<CharT, char8_t>;
   json::BasicCompactJsonReader<CharT> reader(text_limit_);
   std::u16string compact;
+  // Over UTF-8: no value ending before this byte reaches the units notify_from_ had then.
+  std::int64_t notify_byte = 0;
+  std::int64_t notify_byte_for = -1;
   const auto notify = [&](std::int64_t reached) {
     if (!after_value_) return;
-    // A UTF-8 position never counts fewer bytes than units: below notify_from_ it needs no
-    // converting.
-    if (kUtf8 && reached < notify_from_) return;
-    Notify(positions.Units(reached));
+    if constexpr (kUtf8) {
+      // A byte is at most one unit, so the units still missing are at least as many bytes on.
+      if (reached < notify_from_ || (notify_byte_for == notify_from_ && reached < notify_byte))
+        return;
+      const std::int64_t units = positions.Units(reached);
+      if (units < notify_from_) {
+        notify_byte = reached + (notify_from_ - units);
+        notify_byte_for = notify_from_;
+        return;
+      }
+      Notify(units);
+    } else {
+      Notify(positions.Units(reached));
+    }
   };
   if (after_value_) {
     if constexpr (kUtf8) {
