@@ -51,6 +51,17 @@ char16_t* WidenUtf8(const char8_t* p, const char8_t* const end, char16_t* dest) 
       p += 16;
       dest += 16;
     }
+    if (end - p >= 8) {
+      // Eight at once too: keys and words are short.
+      const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+      if ((_mm_movemask_epi8(v) & 0xFF) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest),
+                         _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+        p += 8;
+        dest += 8;
+        continue;
+      }
+    }
     if (p == end) break;
 #endif
     if (*p < 0x80) {

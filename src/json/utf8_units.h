@@ -3,6 +3,7 @@
 // UTF-8 input as bytes but counts every position it reports in 16-bit units.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,13 +52,14 @@ inline Utf16Character ReadUtf8Character(const char8_t* p) {
   return {{char16_t(cp), 0}, 1, bytes};
 }
 
-// std::popcount is a library call where the target may lack the instruction.
-inline std::size_t BitCount16(unsigned x) {
-  x = x - ((x >> 1) & 0x5555u);
-  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
-  x = (x + (x >> 4)) & 0x0F0Fu;
-  return (x + (x >> 8)) & 0x1Fu;
+#if defined(__SSE2__)
+// The sum of the sixteen byte lanes of `v`.
+inline std::size_t LaneSum(__m128i v) {
+  const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
+  return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+         static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
 }
+#endif
 
 // The number of 16-bit units the valid UTF-8 in [begin, end) decodes to: every byte but the
 // continuation bytes counts one, and a four-byte lead one more for its second half.
@@ -65,15 +67,19 @@ inline std::size_t CountUtf16Units(const char8_t* begin, const char8_t* end) {
   std::size_t units = 0;
   const char8_t* p = begin;
 #if defined(__SSE2__)
-  // As signed bytes, continuation bytes are below -64 and four-byte leads above -17.
+  // As signed bytes, continuation bytes are below -64 and four-byte leads above -17. Each byte
+  // lane counts them, summed before a lane can pass 255.
   while (end - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const auto continuation =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
-    const auto four = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-        _mm_cmpgt_epi8(v, _mm_set1_epi8(-17)), _mm_cmplt_epi8(v, _mm_setzero_si128()))));
-    units += 16 - BitCount16(continuation) + BitCount16(four);
-    p += 16;
+    const std::size_t blocks = std::min<std::size_t>(static_cast<std::size_t>(end - p) / 16, 255);
+    __m128i continuation = _mm_setzero_si128();
+    __m128i four = _mm_setzero_si128();
+    for (std::size_t i = 0; i < blocks; ++i, p += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      continuation = _mm_sub_epi8(continuation, _mm_cmplt_epi8(v, _mm_set1_epi8(-64)));
+      four = _mm_sub_epi8(four, _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-17)),
+                                              _mm_cmplt_epi8(v, _mm_setzero_si128())));
+    }
+    units += 16 * blocks - LaneSum(continuation) + LaneSum(four);
   }
 #endif
   while (end - p >= 8) {
