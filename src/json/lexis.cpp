@@ -79,6 +79,55 @@ char16_t* WidenUtf8(const char8_t* p, const char8_t* const end, char16_t* dest) 
 // sizing the string twice costs more than their copy.
 constexpr std::size_t kShortRun = 64;
 
+// Writes the characters of `run` to `dest`, which has room for a unit a code unit; returns the
+// end of what was written.
+template <class CharT>
+char16_t* WidenInto(std::basic_string_view<CharT> run, char16_t* dest) {
+  if constexpr (std::is_same_v<CharT, char8_t>) {
+    return WidenUtf8(run.data(), run.data() + run.size(), dest);
+  } else {
+    for (const CharT c : run) *dest++ = Widen(c);
+    return dest;
+  }
+}
+
+// Gathers a key's pieces on the stack: a key written across blanks comes in many short runs.
+template <class CharT>
+class KeyAppender {
+ public:
+  explicit KeyAppender(std::u16string& key) : key_(key) {}
+  ~KeyAppender() { Flush(); }
+  KeyAppender(const KeyAppender&) = delete;
+  KeyAppender& operator=(const KeyAppender&) = delete;
+
+  bool Run(std::basic_string_view<CharT> run) {
+    if (run.size() > kRoom - used_) {
+      Flush();
+      if (run.size() > kRoom) {
+        AppendWidened(run, key_);
+        return true;
+      }
+    }
+    used_ = static_cast<std::size_t>(WidenInto(run, units_ + used_) - units_);
+    return true;
+  }
+  bool QuotedColon() {
+    if (used_ == kRoom) Flush();
+    units_[used_++] = u':';
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kRoom = 256;
+  void Flush() {
+    key_.append(units_, used_);
+    used_ = 0;
+  }
+  std::u16string& key_;
+  char16_t units_[kRoom];
+  std::size_t used_ = 0;
+};
+
 }  // namespace
 
 template <class CharT>
@@ -198,17 +247,7 @@ bool ReadKeyInto(std::basic_string_view<CharT> text, std::int64_t& position, std
       }
     }
   }
-  struct Appender {
-    std::u16string& key;
-    bool Run(std::basic_string_view<CharT> run) {
-      AppendWidened(run, key);
-      return true;
-    }
-    bool QuotedColon() {
-      key.push_back(u':');
-      return true;
-    }
-  } appender{key};
+  KeyAppender<CharT> appender(key);
   return ReadKey(text, position, appender) != KeyEnd::kNoColon;
 }
 
