@@ -1,12 +1,14 @@
 #include "convert/xml_chunk.h"
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
 
+#include "convert/decoded_stretch.h"
 #include "convert/paced_text_stream.h"
 #include "convert/xml_emit.h"
 #include "convert/xml_segment_scanner.h"
@@ -74,8 +76,18 @@ struct SamePositions {
   static std::int64_t Units(std::int64_t position) { return position; }
 };
 
-// The document loop over one text, and what it keeps across the texts it goes through: UTF-8
-// text hands its rest to 16-bit text where only that can reproduce what decoded text gives.
+// Positions in a decoded stretch, whose first unit stands `before` units into the text.
+struct StretchPositions {
+  std::int64_t before;
+  std::int64_t Units(std::int64_t position) const { return position + before; }
+};
+
+// How far past the place where it stops a reader may have looked: a read that stops closer
+// than this to a stretch's end may have met that end, and is read again from a longer stretch.
+constexpr std::int64_t kLookAhead = 64;
+
+// The document loop over one text. UTF-8 text hands a value that only 16-bit text reads the way
+// decoded text does to a decoded stretch, and goes on with the bytes after it.
 class ChunkConversion {
  public:
   // `paced` is `out` when a long value's XML goes out in stretches, else null.
@@ -125,9 +137,37 @@ class ChunkConversion {
     reader_problem_ = *reader.first_problem();
     reader_problem_->position = positions.Units(reader_problem_->position);
   }
-  // Goes on from the 1-based `position` of UTF-8 text over its 16-bit form.
-  void RunDecoded(std::u8string_view text, std::int64_t position, json::Utf8Positions& units,
-                  bool too_large);
+  // A watch inside a value. A value read again from 16-bit text passes the places its first
+  // read reported once more: each is reported once.
+  void Watched(std::int64_t units) {
+    if (units <= watched_) return;
+    watched_ = units;
+    Notify(units);
+  }
+  // Reads from the 1-based byte `position` of UTF-8 text, where the compact reader gave `read`
+  // and stopped at `stopped_at`, the value from 16-bit text, and the next ones too while their
+  // start falls inside a character. Returns the byte position to go on from, or nullopt when
+  // the loop is over.
+  std::optional<std::int64_t> RunStretch(std::u8string_view text, std::int64_t position,
+                                         json::Utf8Positions& positions, json::CompactRead read,
+                                         std::int64_t stopped_at);
+  // Reads the value at the 16-bit position `at` from `stretch` and moves `at` past it; false
+  // when the loop is over.
+  bool ReadStretchValue(std::u8string_view text, DecodedStretch& stretch, std::int64_t& at,
+                        bool too_large);
+  // What one read from a stretch leaves to do: read again from a longer stretch or with the
+  // tree reader, go on after the value, or end the loop.
+  enum class StretchStep { kGrow, kTree, kNext, kOver };
+  StretchStep CompactFromStretch(const DecodedStretch& stretch, std::int64_t& at);
+  StretchStep TreeFromStretch(std::u8string_view text, const DecodedStretch& stretch,
+                              std::int64_t& at);
+  // Moves `at` past the value read and tells the caller.
+  StretchStep Moved(std::int64_t& at, std::int64_t units);
+  // Whether reading that stopped at `reached` saw only what the whole text has there.
+  static bool Settled(const DecodedStretch& stretch, std::int64_t reached);
+  // Goes on from the 16-bit position `units` of UTF-8 text over all of its 16-bit form, where
+  // a value's problem quotes text beyond its stretch.
+  void RunDecoded(std::u8string_view text, std::int64_t units, bool too_large);
 
   XmlTextStream& out_;
   PacedTextStream* paced_;
@@ -137,11 +177,13 @@ class ChunkConversion {
   XmlSegmentScanner scanner_;
   const AfterValue& after_value_;
   std::int64_t notify_from_ = 0;
+  std::int64_t watched_ = 0;  // the last watch reported
   std::size_t text_limit_;
   ChunkWatch* watch_;
   std::optional<json::ReadProblem> reader_problem_;
   std::optional<json::ReadProblem> tree_problem_;
   std::function<std::u16string_view()> to_units_;
+  std::u16string compact_;  // a value read from a stretch
 };
 
 template <class CharT, class Positions>
@@ -162,9 +204,9 @@ void ChunkConversion::Run(std::basic_string_view<CharT> text, Positions& positio
   if (after_value_) {
     if constexpr (kUtf8) {
       reader.MeasureUnitsWith(&positions);
-      reader.WatchPosition([this](std::int64_t units) { Notify(units); });
+      reader.WatchPosition([this](std::int64_t units) { Watched(units); });
     } else {
-      reader.WatchPosition([&](std::int64_t reached) { Notify(positions.Units(reached)); });
+      reader.WatchPosition([&](std::int64_t reached) { Watched(positions.Units(reached)); });
     }
   }
   struct NoteProblem {
@@ -205,10 +247,13 @@ void ChunkConversion::Run(std::basic_string_view<CharT> text, Positions& positio
     if (read == json::CompactRead::kNothing) break;
     if constexpr (kUtf8) {
       if (read != json::CompactRead::kValue) {
-        // The tree reader and a split character need 16-bit text, and so does all after them.
+        // The tree reader and a split character need 16-bit text.
         NoteReaderProblem(reader, positions);
-        RunDecoded(text, position, positions, read == json::CompactRead::kTooLarge);
-        return;
+        const std::optional<std::int64_t> resume =
+            RunStretch(text, position, positions, read, reader.stopped_at());
+        if (!resume) return;
+        position = *resume;
+        continue;
       }
     }
     if (paced_) paced_->BeginValue();
@@ -241,9 +286,115 @@ void ChunkConversion::Run(std::basic_string_view<CharT> text, Positions& positio
   }
 }
 
-void ChunkConversion::RunDecoded(std::u8string_view text, std::int64_t position,
-                                 json::Utf8Positions& units, bool too_large) {
-  const std::int64_t start = units.Units(position);  // before the bytes may go
+std::optional<std::int64_t> ChunkConversion::RunStretch(std::u8string_view text,
+                                                        std::int64_t position,
+                                                        json::Utf8Positions& positions,
+                                                        json::CompactRead read,
+                                                        std::int64_t stopped_at) {
+  // A value too large for the compact reader was read to its end: its bytes are known.
+  const std::int64_t seen = std::max<std::int64_t>(stopped_at - position, 0);
+  const auto bytes = static_cast<std::size_t>(
+      read == json::CompactRead::kTooLarge ? seen + 4 * kLookAhead : 2 * seen);
+  std::int64_t at = positions.Units(position);
+  DecodedStretch stretch(text, position, at, bytes);
+  bool too_large = read == json::CompactRead::kTooLarge;
+  for (;;) {
+    if (!ReadStretchValue(text, stretch, at, too_large)) return std::nullopt;
+    too_large = false;
+    if (const std::optional<std::int64_t> byte = stretch.ByteOf(at)) return *byte;
+  }
+}
+
+bool ChunkConversion::ReadStretchValue(std::u8string_view text, DecodedStretch& stretch,
+                                       std::int64_t& at, bool too_large) {
+  for (;;) {
+    switch (too_large ? TreeFromStretch(text, stretch, at) : CompactFromStretch(stretch, at)) {
+      case StretchStep::kGrow:
+        stretch.Grow();
+        break;
+      case StretchStep::kTree:
+        too_large = true;  // read again from the same place
+        break;
+      case StretchStep::kNext:
+        return true;
+      case StretchStep::kOver:
+        return false;
+    }
+  }
+}
+
+ChunkConversion::StretchStep ChunkConversion::CompactFromStretch(const DecodedStretch& stretch,
+                                                                 std::int64_t& at) {
+  const StretchPositions offset{stretch.first_unit() - 1};
+  json::CompactJsonReader reader(text_limit_);
+  if (after_value_) {
+    reader.WatchPosition([&](std::int64_t reached) {
+      // A watch near the stretch's end may come from reading that ends there only here.
+      if (Settled(stretch, reached)) Watched(offset.Units(reached));
+    });
+  }
+  std::int64_t position = at - offset.before;
+  json::CompactRead read = json::CompactRead::kNothing;
+  trap_.Step(kLabelReadValue, [&] { read = reader.Read(stretch.units(), position, compact_); });
+  if (!Settled(stretch, reader.stopped_at())) return StretchStep::kGrow;
+  NoteReaderProblem(reader, offset);
+  if (read == json::CompactRead::kNothing) return StretchStep::kOver;
+  if (read == json::CompactRead::kTooLarge) return StretchStep::kTree;
+  if (paced_) paced_->BeginValue();
+  trap_.Step(kLabelConvertValue, [&] { scanner_.Emit(compact_); });
+  return Moved(at, offset.Units(position));
+}
+
+ChunkConversion::StretchStep ChunkConversion::TreeFromStretch(std::u8string_view text,
+                                                              const DecodedStretch& stretch,
+                                                              std::int64_t& at) {
+  const StretchPositions offset{stretch.first_unit() - 1};
+  std::int64_t position = at - offset.before;
+  std::optional<json::JsonValue> value;
+  std::exception_ptr failure;  // reported only once the read is known to hold
+  try {
+    value = json::ReadJson(stretch.units(), position);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!Settled(stretch, position)) return StretchStep::kGrow;
+  if (!failure && !tree_problem_) {
+    std::optional<json::ReadProblem> problem;
+    NoteTreeProblem(at, &problem);
+    if (problem) {
+      // Its account quotes the text past the value and counts from the text's start.
+      value.reset();
+      RunDecoded(text, at, true);
+      return StretchStep::kOver;
+    }
+  }
+  if (paced_) paced_->BeginValue();
+  trap_.Step(kLabelReadValue, [&] {
+    if (failure) AsRuntimeError([&] { std::rethrow_exception(failure); });
+  });
+  if (!value) return StretchStep::kOver;
+  trap_.Step(kLabelConvertValue, [&] {
+    compact_ = AsRuntimeError([&] { return json::FormatJsonValue(*value); });
+    scanner_.Emit(compact_);
+  });
+  value.reset();
+  return Moved(at, offset.Units(position));
+}
+
+ChunkConversion::StretchStep ChunkConversion::Moved(std::int64_t& at, std::int64_t units) {
+  const std::int64_t start = at;
+  at = units;
+  Notify(at);
+  // A reader that stood still would hand over the same value forever.
+  return at > start ? StretchStep::kNext : StretchStep::kOver;
+}
+
+bool ChunkConversion::Settled(const DecodedStretch& stretch, std::int64_t reached) {
+  return stretch.complete() ||
+         reached + kLookAhead <= static_cast<std::int64_t>(stretch.units().size()) + 1;
+}
+
+void ChunkConversion::RunDecoded(std::u8string_view text, std::int64_t units, bool too_large) {
   std::u16string own;
   std::u16string_view decoded;
   if (to_units_) {
@@ -255,7 +406,7 @@ void ChunkConversion::RunDecoded(std::u8string_view text, std::int64_t position,
     decoded = own;
   }
   SamePositions same;
-  Run(decoded, same, start, too_large);
+  Run(decoded, same, units, too_large);
 }
 
 template <class CharT>

@@ -17,8 +17,9 @@ void ConvertTextChunk(XmlTextStream& out, XmlEmitState& state, const XmlOptions&
                       std::size_t text_limit = json::CompactJsonReader::kTextLimit,
                       ChunkWatch* watch = nullptr);
 
-// Converts the input's text, whichever form it has, with the reader's own text limit. UTF-8
-// that must be read as 16-bit text after all (a rare value) is decoded in place then.
+// Converts the input's text, whichever form it has, with the reader's own text limit. A rare
+// UTF-8 value that must be read as 16-bit text is decoded on its own; only a value too large for
+// the compact reader whose problem the report quotes has the whole text decoded in place.
 void ConvertInputText(XmlTextStream& out, XmlEmitState& state, const XmlOptions& options,
                       InputText& input, ErrorTrap& trap, const AfterValue& after_value,
                       ChunkWatch* watch);

@@ -19,6 +19,18 @@ using namespace std::string_view_literals;
 // Past this many keys an object looks its keys up in a hash set instead of a scan.
 constexpr std::size_t kLinearScanLimit = 8;
 
+// Writes `c`, escaped where the compact text escapes it; returns the units written (up to 6).
+std::size_t EscapeInto(char16_t c, char16_t* out) {
+  if (JsonEscapeLetter(c) == 0) {
+    *out = c;
+    return 1;
+  }
+  return WriteJsonEscape(c, out);
+}
+
+// Room for the escapes of a run of characters beyond ASCII, twelve units for the widest.
+constexpr std::size_t kEscapedRun = 192;
+
 void AppendEscaped(std::u16string& out, char16_t c) {
   if (JsonEscapeLetter(c) == 0) {
     out.push_back(c);
@@ -334,12 +346,20 @@ void BasicCompactJsonReader<CharT>::WriteString() {
                                out);
         if constexpr (kUtf8) {
           if (code >= 0x80) {
-            // Beyond ASCII every 16-bit unit is escaped on its own, as decoded text has it.
-            const Utf16Character character = ReadUtf8Character(base + (end - 1));
-            const bool split = character.count == 2 && SplitsAtWatch(end);
-            for (std::size_t i = 0; i < character.count; ++i)
-              AppendEscaped(out, character.units[i]);
-            end += static_cast<std::int64_t>(character.bytes);
+            // Beyond ASCII every 16-bit unit is escaped on its own, as decoded text has it; a
+            // run of such characters is escaped on the stack and appended at once.
+            char16_t escaped[kEscapedRun];
+            std::size_t count = 0;
+            bool split = false;
+            do {
+              const Utf16Character character = ReadUtf8Character(base + (end - 1));
+              split = character.count == 2 && SplitsAtWatch(end);
+              for (std::size_t i = 0; i < character.count; ++i)
+                count += EscapeInto(character.units[i], escaped + count);
+              end += static_cast<std::int64_t>(character.bytes);
+            } while (!split && end <= last && count + 12 <= kEscapedRun &&
+                     text_[static_cast<std::size_t>(end - 1)] >= 0x80);
+            out.append(escaped, count);
             pos_ = end;
             if (split) {
               // 16-bit text reports the watch between the halves: the same position, and the

@@ -63,6 +63,10 @@ class BasicCompactJsonReader : private LenientGrammar<CharT, BasicCompactJsonRea
   // which the caller may share; without it the reader keeps its own.
   void MeasureUnitsWith(Utf8Positions* positions) { positions_ = positions; }
 
+  // Where the last read stopped: after kTooLarge the value's end, after kSplitCharacter the
+  // place of the split. A caller that reads the value again elsewhere sizes its text by it.
+  std::int64_t stopped_at() const { return pos_; }
+
   // The first problem met by any read of this reader (not every kind the account names: an
   // unclosed container, a bad literal or number, a repeated key).
   const std::optional<ReadProblem>& first_problem() const { return first_problem_; }

@@ -34,40 +34,117 @@ bool Within(std::basic_string_view<CharT> text, std::int64_t position) {
 
 constexpr std::array<char16_t, 256> kWindows1252 = MakeWindows1252();
 
+namespace {
+
+// Decodes the valid UTF-8 in [p, end) to `dest`, which has room for a unit a byte; returns the
+// end of the units written.
+char16_t* WidenUtf8(const char8_t* p, const char8_t* const end, char16_t* dest) {
+  while (p != end) {
+#if defined(__SSE2__)
+    // Sixteen ASCII bytes a step: a compact string's runs are ASCII.
+    while (end - p >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      if (_mm_movemask_epi8(v) != 0) break;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 8),
+                       _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+      p += 16;
+      dest += 16;
+    }
+    if (end - p >= 8) {
+      // Eight at once too: keys and words are short.
+      const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+      if ((_mm_movemask_epi8(v) & 0xFF) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest),
+                         _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+        p += 8;
+        dest += 8;
+        continue;
+      }
+    }
+    if (p == end) break;
+#endif
+    if (*p < 0x80) {
+      *dest++ = *p++;
+      continue;
+    }
+    const Utf16Character c = ReadUtf8Character(p);
+    for (std::size_t i = 0; i < c.count; ++i) *dest++ = c.units[i];
+    p += c.bytes;
+  }
+  return dest;
+}
+
+// Runs up to this many bytes (keys, words) are widened on the stack and appended at once:
+// sizing the string twice costs more than their copy.
+constexpr std::size_t kShortRun = 64;
+
+// Writes the characters of `run` to `dest`, which has room for a unit a code unit; returns the
+// end of what was written.
+template <class CharT>
+char16_t* WidenInto(std::basic_string_view<CharT> run, char16_t* dest) {
+  if constexpr (std::is_same_v<CharT, char8_t>) {
+    return WidenUtf8(run.data(), run.data() + run.size(), dest);
+  } else {
+    for (const CharT c : run) *dest++ = Widen(c);
+    return dest;
+  }
+}
+
+// Gathers a key's pieces on the stack: a key written across blanks comes in many short runs.
+template <class CharT>
+class KeyAppender {
+ public:
+  explicit KeyAppender(std::u16string& key) : key_(key) {}
+  ~KeyAppender() { Flush(); }
+  KeyAppender(const KeyAppender&) = delete;
+  KeyAppender& operator=(const KeyAppender&) = delete;
+
+  bool Run(std::basic_string_view<CharT> run) {
+    if (run.size() > kRoom - used_) {
+      Flush();
+      if (run.size() > kRoom) {
+        AppendWidened(run, key_);
+        return true;
+      }
+    }
+    used_ = static_cast<std::size_t>(WidenInto(run, units_ + used_) - units_);
+    return true;
+  }
+  bool QuotedColon() {
+    if (used_ == kRoom) Flush();
+    units_[used_++] = u':';
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kRoom = 256;
+  void Flush() {
+    key_.append(units_, used_);
+    used_ = 0;
+  }
+  std::u16string& key_;
+  char16_t units_[kRoom];
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
 template <class CharT>
 void AppendWidened(std::basic_string_view<CharT> run, std::u16string& out) {
   if constexpr (sizeof(CharT) == sizeof(char16_t)) {
     out.append(run);
   } else if constexpr (std::is_same_v<CharT, char8_t>) {
+    if (run.size() <= kShortRun) {
+      char16_t units[kShortRun];
+      out.append(units, static_cast<std::size_t>(
+                            WidenUtf8(run.data(), run.data() + run.size(), units) - units));
+      return;
+    }
     // Sized for the worst case first: every byte a unit.
     const std::size_t start = out.size();
     out.resize(start + run.size());
-    char16_t* dest = out.data() + start;
-    const char8_t* p = run.data();
-    const char8_t* const end = p + run.size();
-    while (p != end) {
-#if defined(__SSE2__)
-      // Sixteen ASCII bytes a step: a compact string's runs are ASCII.
-      while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (_mm_movemask_epi8(v) != 0) break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest),
-                         _mm_unpacklo_epi8(v, _mm_setzero_si128()));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 8),
-                         _mm_unpackhi_epi8(v, _mm_setzero_si128()));
-        p += 16;
-        dest += 16;
-      }
-      if (p == end) break;
-#endif
-      if (*p < 0x80) {
-        *dest++ = *p++;
-        continue;
-      }
-      const Utf16Character c = ReadUtf8Character(p);
-      for (std::size_t i = 0; i < c.count; ++i) *dest++ = c.units[i];
-      p += c.bytes;
-    }
+    char16_t* const dest = WidenUtf8(run.data(), run.data() + run.size(), out.data() + start);
     out.resize(static_cast<std::size_t>(dest - out.data()));
   } else {
     const std::size_t start = out.size();
@@ -154,17 +231,23 @@ std::optional<char16_t> ResolveEscape(std::basic_string_view<CharT> text, std::i
 
 template <class CharT>
 bool ReadKeyInto(std::basic_string_view<CharT> text, std::int64_t& position, std::u16string& key) {
-  struct Appender {
-    std::u16string& key;
-    bool Run(std::basic_string_view<CharT> run) {
-      AppendWidened(run, key);
-      return true;
+  // Most keys are one quoted run followed by ":": read at once, as ReadKey would read it.
+  SkipBlanks(text, position);
+  if (Within(text, position) && Code(text[static_cast<std::size_t>(position - 1)]) == u'"') {
+    const CharT* const begin = text.data() + position;
+    const CharT* const end = text.data() + text.size();
+    const std::size_t run = KeyTextRun(begin, end);
+    if (begin + run != end && Code(begin[run]) == u'"') {
+      std::int64_t after = position + static_cast<std::int64_t>(run) + 2;
+      SkipBlanks(text, after);
+      if (Within(text, after) && Code(text[static_cast<std::size_t>(after - 1)]) == u':') {
+        AppendWidened(std::basic_string_view<CharT>(begin, run), key);
+        position = after + 1;
+        return true;
+      }
     }
-    bool QuotedColon() {
-      key.push_back(u':');
-      return true;
-    }
-  } appender{key};
+  }
+  KeyAppender<CharT> appender(key);
   return ReadKey(text, position, appender) != KeyEnd::kNoColon;
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/decoded_stretch.h"
 #include "convert/text_input.h"
 #include "convert/xml_chunk.h"
 #include "convert/xml_emit.h"
@@ -116,6 +117,16 @@ TEST(Utf8InputTest, ConvertsLikeItsDecodedText) {
       {"unclosed after non-ASCII", "{\"a\":[\"é\", {\"😀\":"},
       {"single quotes and odd keys", "{'é😀': 'x', \"a:b\" : 1, \"😀\"x\":2}"},
       {"numbers and literals after non-ASCII", "[\"é\", 1e400, -0, 00, tru, nul, 😀]"},
+      // A value only 16-bit text reads right is read from a decoded stretch; the bytes after it
+      // go on as bytes, the direct path included.
+      {"split values in a row", "😀\"a\":1} 😀\"b\":[\"é\"]} 😀'c':{\"d\":2}} {\"id\":3}"},
+      {"escapes splitting pairs, then more values",
+       R"({"a":"\u123😀x"} {"b":"\u12😀","c":"\u1😀😀"} {"id":4} {"e":"é"})"},
+      {"a split value with problems between clean ones",
+       "{\"id\":1} 😀\"a\":tru, \"a\":2} {\"id\":5} 😀\"b\":[1,:]} {\"k\": 東}"},
+      {"a split value at the text's end", "{\"id\":1} 😀\"a\":\"x"},
+      {"a large value with a problem, then clean ones",
+       "{\"big\":\"0123456789abcdef\", \"t\": nul} {\"a\":1} {\"b\":\"é😀\"} {\"c\":tru}"},
   };
   for (const auto& c : cases) {
     ExpectSameAsDecoded(c.json, kNoLimit, c.what);
@@ -123,6 +134,59 @@ TEST(Utf8InputTest, ConvertsLikeItsDecodedText) {
     // A small limit sends values to the tree path, which reads 16-bit text.
     ExpectSameAsDecoded(c.json, 12, std::string(c.what) + " (tree path)");
   }
+}
+
+TEST(Utf8InputTest, ValuesReadFromADecodedStretchAnyLength) {
+  // A value opened on a four-byte character is read from 16-bit text, from a stretch that must
+  // grow when the value is longer, wherever the value's end falls against the stretch's end.
+  for (const std::string piece : {"x", "é", "😀"}) {
+    for (std::size_t count : {0, 2000, 4070, 4080, 4090, 4100, 9000}) {
+      std::string value;
+      for (std::size_t i = 0; value.size() < count; ++i) value += piece;
+      const std::string json = "😀\"a\":\"" + value + "\"} {\"id\":7} 😀\"b\":1}";
+      ExpectSameAsDecoded(json, kNoLimit, piece + " x" + std::to_string(count));
+      // Also as a value too large for the compact reader.
+      ExpectSameAsDecoded(json, 1000, piece + " x" + std::to_string(count) + " (tree path)");
+    }
+  }
+}
+
+TEST(Utf8InputTest, WatchesInsideAValueReadAgainFromDecodedText) {
+  // The byte reader reports watches inside a long value before it meets the split character;
+  // read again from 16-bit text, the value must not report them twice.
+  const std::string half(150'000, 'a');
+  const std::string json = "{\"s\":\"" + half + "\\u123😀" + half + "\", \"t\":\"\\u12😀\"} " +
+                           "😀\"u\":\"" + half + "\"} {\"id\":1}";
+  ExpectSameAsDecoded(json, kNoLimit, "after every value");
+  ExpectSameAsDecoded(json, kNoLimit, "at the cuts", true, 1 << 16, true);
+}
+
+TEST(Utf8InputTest, StretchFindsTheBytesOfSixteenBitPositions) {
+  // a é 😀 b 😀 😀 c: units 1 2 3-4 5 6-7 8-9 10, bytes 1 2 4 8 9 13 17.
+  const std::string bytes = "aé😀b😀😀c";
+  DecodedStretch stretch(AsUtf8(bytes), 1, 1, 0);
+  EXPECT_TRUE(stretch.complete());
+  EXPECT_TRUE(stretch.units() == Decoded(bytes));
+  const std::pair<std::int64_t, std::optional<std::int64_t>> expected[] = {
+      {1, 1},  {2, 2},  {3, 4},  {4, std::nullopt}, {5, 8},   {6, 9},
+      {7, {}}, {8, 13}, {9, {}}, {10, 17},          {11, 18}, {13, 20}};
+  for (const auto& [unit, byte] : expected) EXPECT_EQ(stretch.ByteOf(unit), byte) << unit;
+
+  // A stretch from the middle, cut after a few bytes, grows to hold more and keeps counting.
+  std::string longer = "é";
+  while (longer.size() < 20'000) longer += "😀x";
+  DecodedStretch part(AsUtf8(longer), 3, 2, 10);
+  EXPECT_FALSE(part.complete());
+  const std::size_t first = part.units().size();
+  EXPECT_TRUE(part.units() == Decoded(longer).substr(1, first));
+  EXPECT_EQ(part.ByteOf(5), 8);  // after "😀x"
+  part.Grow();
+  EXPECT_GT(part.units().size(), first);
+  EXPECT_EQ(part.first_unit(), 5);  // what lies before the last place asked for is dropped
+  EXPECT_TRUE(part.units() == Decoded(longer).substr(4, part.units().size()));
+  while (!part.complete()) part.Grow();
+  EXPECT_EQ(part.ByteOf(2 + 3 * 3000), 3 + 5 * 3000);
+  EXPECT_EQ(part.ByteOf(2 + 3 * 4000 + 7), 3 + 5 * 4000 + 7);  // past the end, one for one
 }
 
 TEST(Utf8InputTest, ValuesAtTheTextLimitCountUnitsNotBytes) {
@@ -249,6 +313,22 @@ TEST_F(Utf8InputFileTest, ValidUtf8StaysBytesAndCountsChunksInUnits) {
   EXPECT_TRUE(input.WithText(
       [](auto text) { return std::is_same_v<decltype(text), std::u16string_view>; }));
   EXPECT_TRUE(reporter_.reports.empty());
+}
+
+TEST_F(Utf8InputFileTest, ASplitValueLeavesTheRestOfTheInputAsBytes) {
+  // Only the value is decoded: the input is not turned into 16-bit text for the rest of it.
+  std::string bytes = "{\"a\":1} 😀\"b\":\"\\u123😀\"}";
+  for (int i = 0; i < 1000; ++i) bytes += " {\"c\":\"é\"}";
+  InputText input = Read("split.json", bytes);
+  MemoryTextStream out;
+  XmlEmitState state;
+  RecordingReporter reporter;
+  ErrorTrap trap(reporter, u"in test ");
+  ConvertInputText(out, state, XmlOptions{u"XML", u"row", {}}, input, trap, {}, nullptr);
+  EXPECT_EQ(input.utf8(), AsUtf8(bytes));
+  const Outcome expected = Convert(TextView(Decoded(bytes)), kNoLimit, false, 0, false);
+  EXPECT_TRUE(out.text() == expected.xml);
+  EXPECT_EQ(reporter.reports, expected.reports);
 }
 
 TEST_F(Utf8InputFileTest, InvalidBytesAfterAByteOrderMarkAreDecodedAsBefore) {
