@@ -43,6 +43,15 @@ class BusyScope {
   bool& busy_;
 };
 
+// The inputs' buffer is kept from file to file, not while the window waits for the next run.
+class InputBufferScope {
+ public:
+  InputBufferScope() = default;
+  ~InputBufferScope() { ReleaseInputBuffer(); }
+  InputBufferScope(const InputBufferScope&) = delete;
+  InputBufferScope& operator=(const InputBufferScope&) = delete;
+};
+
 // "the JSON was repaired: Missing '}' at line 3, column 1", counting lines by their LF and
 // columns in characters.
 template <class CharT>
@@ -143,6 +152,7 @@ Converter::Converter(const Converter& run, ConversionView& view, Clock& clock)
 void Converter::StartConverting() {
   if (busy_) return;
   BusyScope busy(busy_);
+  InputBufferScope input_buffer;
   ErrorTrap trap(view_, Text(kConversionLocation));
 
   Text root_tag;

@@ -192,15 +192,59 @@ std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, c
   return chunks;
 }
 
-void InputText::FreeBuffer::operator()(char* p) const { std::free(p); }
+namespace {
+
+// The buffer of the last input read on this thread, kept for the next one: fresh pages are
+// zeroed by the system, which costs as much as reading a file that is in the cache.
+struct SpareBuffer {
+  char* block = nullptr;
+  std::size_t capacity = 0;
+  SpareBuffer() = default;
+  SpareBuffer(const SpareBuffer&) = delete;
+  SpareBuffer& operator=(const SpareBuffer&) = delete;
+  ~SpareBuffer() { std::free(block); }
+};
+thread_local SpareBuffer spare_buffer;
+
+}  // namespace
+
+void FreeInputBuffer::operator()(char* p) const {
+  SpareBuffer& spare = spare_buffer;
+  if (capacity < spare.capacity) {
+    std::free(p);
+    return;
+  }
+  std::free(spare.block);
+  spare.block = p;
+  spare.capacity = capacity;
+}
+
+void ReleaseInputBuffer() {
+  SpareBuffer& spare = spare_buffer;
+  std::free(spare.block);
+  spare.block = nullptr;
+  spare.capacity = 0;
+}
 
 bool InputText::Grow(std::size_t capacity) {
+  SpareBuffer& spare = spare_buffer;
+  if (!buffer_ && spare.block != nullptr) {
+    if (spare.capacity >= capacity) {
+      buffer_.reset(std::exchange(spare.block, nullptr));
+      capacity_ = std::exchange(spare.capacity, 0);
+      buffer_.get_deleter().capacity = capacity_;
+      return true;
+    }
+    // Too small: gone before the larger block is taken, so the two are never held at once.
+    ReleaseInputBuffer();
+  }
   // Large blocks come from mmap, where realloc moves pages instead of copying them.
   void* grown = std::realloc(buffer_.get(), capacity);
   if (grown == nullptr) return false;
   (void)buffer_.release();
   buffer_.reset(static_cast<char*>(grown));
   capacity_ = capacity;
+  buffer_.get_deleter().capacity = capacity;
   AdviseLargePages(grown, capacity);
   return true;
 }
@@ -208,8 +252,9 @@ bool InputText::Grow(std::size_t capacity) {
 void InputText::Reserve(std::size_t bytes) {
   // The bytes are read behind as much room again: UTF-8 is then decoded to the front without
   // moving them first, and Windows-1252 text never touches (so never pays for) that room.
+  // The bytes go to the block's end, where a kept block's earlier file has its pages already.
   if (bytes <= std::numeric_limits<std::size_t>::max() / 2 && Grow(2 * bytes)) {
-    front_ = bytes;
+    front_ = capacity_ - bytes;
     return;
   }
   (void)Grow(bytes);
