@@ -145,6 +145,8 @@ class FileSystem {
 
 // The machine's own file system: POSIX calls on Linux, the wide-character Win32 calls on Windows.
 FileSystem& NativeFileSystem();
+// The size of the file at `path` (following a link), or nothing when it cannot be told.
+std::optional<std::uint64_t> FileSizeOf(const Text& path);
 FileSystem& PosixFileSystem();  // POSIX systems only
 
 // Removes the named temporary file being written or published, if there is one. Safe to call
