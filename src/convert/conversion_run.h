@@ -78,6 +78,11 @@ class ConversionView : public WindowServices {
 
   // After each entry, once its reports have been shown. The window has nothing to add to them.
   virtual void FileFinished(const FileOutcome& outcome) { (void)outcome; }
+
+  // Around the effects of several entries shown at once (a parallel run's finished batch): the
+  // view may hold what it writes until the batch ends. Neither call may throw.
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
 };
 
 inline constexpr TextView kConversionLocation = u"in Tindrel2021/08/31.Form1.PushButton7_Click ";
