@@ -13,8 +13,8 @@
 namespace korvalen {
 namespace {
 
-// Moves past the sequence at `i`; false when it is not valid UTF-8. A sequence of two or
-// three bytes is one unit and one of four is two, so the units are the bytes less what each saves.
+// Moves past the sequence at `i`; false when it is not valid UTF-8. A sequence of two or three
+// bytes is one unit and one of four is two, so the units are the bytes less what each saves.
 inline bool TakeSequence(std::string_view bytes, std::size_t& i, std::size_t& saved) {
   const std::size_t at = i;
   const std::optional<char32_t> cp = utf8::DecodeOne(bytes, i);
@@ -22,6 +22,36 @@ inline bool TakeSequence(std::string_view bytes, std::size_t& i, std::size_t& sa
   const std::size_t length = i - at;
   saved += length - (length == 4 ? 2 : 1);
   return true;
+}
+
+// The same from the table of well-formed sequences, without building the code point: the
+// second byte's range rules out overlong forms, surrogates and values above U+10FFFF.
+inline bool TakeSequenceFast(std::string_view bytes, std::size_t& i, std::size_t& saved) {
+  const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data()) + i;
+  const std::size_t left = bytes.size() - i;
+  const unsigned lead = p[0];
+  const auto continuation = [&](std::size_t k) { return (p[k] & 0xC0) == 0x80; };
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    if (left < 2 || !continuation(1)) return false;
+    i += 2;
+    saved += 1;
+    return true;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (left < 3 || !continuation(1) || !continuation(2)) return false;
+    if ((lead == 0xE0 && p[1] < 0xA0) || (lead == 0xED && p[1] > 0x9F)) return false;
+    i += 3;
+    saved += 2;
+    return true;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (left < 4 || !continuation(1) || !continuation(2) || !continuation(3)) return false;
+    if ((lead == 0xF0 && p[1] < 0x90) || (lead == 0xF4 && p[1] > 0x8F)) return false;
+    i += 4;
+    saved += 2;
+    return true;
+  }
+  return false;
 }
 
 Utf8Scan Invalid() { return Utf8Scan{false, true, 0}; }
@@ -59,7 +89,7 @@ Utf8Scan ScanUtf8(std::string_view bytes) {
     i += static_cast<std::size_t>(std::countr_zero(mask));
     // Non-ASCII text tends to come in runs: stay on the sequences until ASCII comes back.
     do {
-      if (!TakeSequence(bytes, i, saved)) return Invalid();
+      if (!TakeSequenceFast(bytes, i, saved)) return Invalid();
     } while (i < size && static_cast<unsigned char>(bytes[i]) >= 0x80);
   }
   const Utf8Scan tail = ScanUtf8Scalar(bytes.substr(i));

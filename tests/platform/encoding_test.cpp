@@ -50,24 +50,21 @@ TEST(DetectEncoding, FollowsTheByteOrderMarkAndTheValidityOfTheHighBytes) {
 }
 
 TEST(ScanUtf8, AgreesWithTheScalarScanAndTheDecoderAcrossBlockEdges) {
-  const std::vector<std::string> pieces = {"a",
-                                           "0123456789abcdef",
-                                           "\xC3\xA9",
-                                           "\xE2\x82\xAC",
-                                           "\xF0\x9F\x98\x80",
-                                           "\xFF",
-                                           "\xC3",
-                                           "\xED\xA0\x80",
-                                           "\xC0\xAF",
-                                           "\xF4\x90\x80\x80",
-                                           "\x80"};
+  // The valid pieces first, the edges of each sequence length's ranges among them.
+  const std::vector<std::string> pieces = {
+      "a", "0123456789abcdef", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC2\x80",
+      "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF",
+      // Not valid: stray, cut, surrogate, overlong, above U+10FFFF, no such lead.
+      "\xFF", "\x80", "\xC3", "\xE2\x82", "\xED\xA0\x80", "\xC0\xAF", "\xC1\xBF", "\xE0\x9F\xBF",
+      "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80"};
+  constexpr std::size_t kValidPieces = 11;
   std::mt19937 random(11);
   for (int round = 0; round < 2000; ++round) {
     std::string bytes;
     const int length = static_cast<int>(random() % 24);
     for (int i = 0; i < length; ++i) {
       // Mostly valid text, so that the valid paths are met as often as the faults.
-      const std::size_t limit = round % 2 == 0 ? 5 : pieces.size();
+      const std::size_t limit = round % 2 == 0 ? kValidPieces : pieces.size();
       bytes += pieces[random() % limit];
     }
     const Utf8Scan scalar = ScanUtf8Scalar(bytes);
