@@ -219,6 +219,8 @@ void Converter::BeginRunFacts(int count) {
       start_statuses_.emplace_back();
     }
   }
+  // Sorted for the lookup each output over an existing file makes: a batch stays linear.
+  std::sort(inputs_.begin(), inputs_.end());
 }
 
 std::optional<FileStatus> Converter::StartStatusOf(int position, const Text& input_path) {
@@ -298,7 +300,7 @@ std::optional<Text> Converter::RefusalFor(const Text& input_path,
   if (output_status) {
     const FileIdentity& output = output_status->identity;
     if (output == input) return u"The output file would overwrite its own input: " + output_path;
-    if (std::find(inputs_.begin(), inputs_.end(), output) != inputs_.end()) {
+    if (std::binary_search(inputs_.begin(), inputs_.end(), output)) {
       return u"The output file would overwrite another input of this run: " + output_path;
     }
   }

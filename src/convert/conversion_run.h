@@ -252,7 +252,7 @@ class Converter {
   EncodingChoice encoding_;
   bool busy_ = false;
   std::optional<std::uint64_t> max_output_size_;
-  // The identities of the run's listed inputs, and the outputs its inputs have claimed.
+  // The identities of the run's listed inputs (sorted), and the outputs its inputs have claimed.
   std::vector<FileIdentity> inputs_;
   std::map<OutputKey, Claim> claimed_;
   // Per position, the path and what Status found there at the run's start.

@@ -2,6 +2,7 @@
 // files that replace their target only when complete.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,7 @@ struct FileIdentity {
   std::uint64_t device;
   std::uint64_t inode;
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+  friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
 };
 
 // An entry as its folder's listing records it, without a lookup of the entry itself.
