@@ -90,10 +90,7 @@ int JobsFor(const CliOptions& options, const Environment& environment) {
 std::vector<std::uint64_t> InputSizes(const FileList& list) {
   std::vector<std::uint64_t> sizes;
   for (int position = 1; position <= list.EntryCount(); ++position) {
-    std::error_code error;
-    const std::uintmax_t size =
-        std::filesystem::file_size(PathOfUtf8(NativeNameFromText(list.EntryText(position))), error);
-    sizes.push_back(error ? 0 : static_cast<std::uint64_t>(size));
+    sizes.push_back(FileSizeOf(list.EntryText(position)).value_or(0));
   }
   return sizes;
 }
@@ -160,10 +157,7 @@ int Convert(const CliOptions& options, std::ostream& out, std::ostream& err,
 class SpoolFolder {
  public:
   SpoolFolder() : path_(CreateTemporaryFolder().value_or("")) {}
-  ~SpoolFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(PathOfUtf8(path_), ignored);
-  }
+  ~SpoolFolder() { RemoveTemporaryFolder(path_); }
   SpoolFolder(const SpoolFolder&) = delete;
   SpoolFolder& operator=(const SpoolFolder&) = delete;
   const std::string& path() const { return path_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "convert/paths.h"
 #include "platform/native_name.h"
@@ -136,26 +137,42 @@ std::string ConsoleView::ProgressLine(double now) const {
 }
 
 void ConsoleView::DrawBar() {
-  err_ << "\r\x1b[K" << bar_ << std::flush;
+  Put("\r\x1b[K");
+  Put(bar_);
   bar_shown_ = true;
+  Flush();
 }
 
 void ConsoleView::EndBar() {
   if (!bar_shown_) return;
-  err_ << "\r\x1b[K" << std::flush;
+  Put("\r\x1b[K");
   bar_shown_ = false;
+  Flush();
 }
 
 void ConsoleView::PrintLine(const std::string& line) {
+  // One piece with the bar's clearing and redrawing, so an unbuffered standard error takes
+  // the line in one write.
   const bool redraw = bar_shown_;
+  const bool holding = std::exchange(holding_, true);
   EndBar();
-  // One piece, so an unbuffered standard error takes the line in one write.
-  std::string whole;
-  whole.reserve(line.size() + 1);
-  whole.append(line).push_back('\n');
-  err_ << whole;
+  Put(line);
+  Put("\n");
   if (redraw) DrawBar();
+  holding_ = holding;
+  Flush();
+}
+
+void ConsoleView::Flush() {
+  if (holding_ || held_.empty()) return;
+  err_.write(held_.data(), static_cast<std::streamsize>(held_.size()));
   err_.flush();
+  held_.clear();
+}
+
+void ConsoleView::EndBatch() {
+  holding_ = false;
+  Flush();
 }
 
 void ConsoleView::ShowMessage(const Text& text) {
@@ -163,6 +180,10 @@ void ConsoleView::ShowMessage(const Text& text) {
   const bool nothing_to_do = text == kNoFilesAddedMessage || text == kFolderMissingMessage;
   stopped_ = stopped_ || nothing_to_do;
   if (quiet_ && !nothing_to_do) return;
+  // Standard error's held lines come first, as they would have without the batch.
+  const bool holding = std::exchange(holding_, false);
+  Flush();
+  holding_ = holding;
   out_ << ConsoleLines(text) << std::endl;
 }
 

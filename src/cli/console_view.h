@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,9 @@ class ConsoleView final : public ConversionView {
   // One line per file: "PATH: converted to OUTPUT" (not with -q), "PATH: warning: ..." for a
   // repaired file, "PATH: WHY" for a failed or refused one.
   void FileFinished(const FileOutcome& outcome) override;
+  // A batch's lines reach standard error in one write when it ends.
+  void BeginBatch() override { holding_ = true; }
+  void EndBatch() override;
 
   // "korvalen-cli: 2 converted, 1 repaired, 0 failed, 0 refused", unless -q.
   void ShowSummary();
@@ -87,6 +91,9 @@ class ConsoleView final : public ConversionView {
   void DrawBar();
   void EndBar();
   void PrintLine(const std::string& line);
+  // Standard error's text goes out through `held_`: at once, or at the batch's end.
+  void Put(std::string_view text) { held_.append(text); }
+  void Flush();
   std::string ProgressLine(double now) const;
 
   FileList& list_;
@@ -105,6 +112,8 @@ class ConsoleView final : public ConversionView {
   Clock& clock_;
   WindowPointer pointer_ = WindowPointer::kDefault;
   Text caption_;
+  bool holding_ = false;
+  std::string held_;
   bool bar_shown_ = false;
   std::string bar_;  // the progress line as last drawn
   std::vector<std::uint64_t> sizes_;

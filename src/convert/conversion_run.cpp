@@ -43,6 +43,15 @@ class BusyScope {
   bool& busy_;
 };
 
+// The inputs' buffer is kept from file to file, not while the window waits for the next run.
+class InputBufferScope {
+ public:
+  InputBufferScope() = default;
+  ~InputBufferScope() { ReleaseInputBuffer(); }
+  InputBufferScope(const InputBufferScope&) = delete;
+  InputBufferScope& operator=(const InputBufferScope&) = delete;
+};
+
 // "the JSON was repaired: Missing '}' at line 3, column 1", counting lines by their LF and
 // columns in characters.
 template <class CharT>
@@ -143,6 +152,7 @@ Converter::Converter(const Converter& run, ConversionView& view, Clock& clock)
 void Converter::StartConverting() {
   if (busy_) return;
   BusyScope busy(busy_);
+  InputBufferScope input_buffer;
   ErrorTrap trap(view_, Text(kConversionLocation));
 
   Text root_tag;
@@ -209,6 +219,8 @@ void Converter::BeginRunFacts(int count) {
       start_statuses_.emplace_back();
     }
   }
+  // Sorted for the lookup each output over an existing file makes: a batch stays linear.
+  std::sort(inputs_.begin(), inputs_.end());
 }
 
 std::optional<FileStatus> Converter::StartStatusOf(int position, const Text& input_path) {
@@ -288,7 +300,7 @@ std::optional<Text> Converter::RefusalFor(const Text& input_path,
   if (output_status) {
     const FileIdentity& output = output_status->identity;
     if (output == input) return u"The output file would overwrite its own input: " + output_path;
-    if (std::find(inputs_.begin(), inputs_.end(), output) != inputs_.end()) {
+    if (std::binary_search(inputs_.begin(), inputs_.end(), output)) {
       return u"The output file would overwrite another input of this run: " + output_path;
     }
   }

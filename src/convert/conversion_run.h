@@ -78,6 +78,11 @@ class ConversionView : public WindowServices {
 
   // After each entry, once its reports have been shown. The window has nothing to add to them.
   virtual void FileFinished(const FileOutcome& outcome) { (void)outcome; }
+
+  // Around the effects of several entries shown at once (a parallel run's finished batch): the
+  // view may hold what it writes until the batch ends. Neither call may throw.
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
 };
 
 inline constexpr TextView kConversionLocation = u"in Tindrel2021/08/31.Form1.PushButton7_Click ";
@@ -247,7 +252,7 @@ class Converter {
   EncodingChoice encoding_;
   bool busy_ = false;
   std::optional<std::uint64_t> max_output_size_;
-  // The identities of the run's listed inputs, and the outputs its inputs have claimed.
+  // The identities of the run's listed inputs (sorted), and the outputs its inputs have claimed.
   std::vector<FileIdentity> inputs_;
   std::map<OutputKey, Claim> claimed_;
   // Per position, the path and what Status found there at the run's start.

@@ -9,11 +9,6 @@
 #include "platform/windows1252.h"
 
 namespace korvalen {
-namespace {
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-}  // namespace
 
 std::size_t InputBytes::Read(char* buffer, std::size_t size) {
   if (!started_) {

@@ -144,6 +144,31 @@ void Replay(const std::vector<ViewEvent>& events, ConversionView& view) {
   }
 }
 
+// Opens the view's batch at the first of a run of ready entries and closes it before the
+// calling thread waits, or leaves.
+class ViewBatch {
+ public:
+  explicit ViewBatch(ConversionView& view) : view_(view) {}
+  ~ViewBatch() { End(); }
+  ViewBatch(const ViewBatch&) = delete;
+  ViewBatch& operator=(const ViewBatch&) = delete;
+  void Begin() {
+    if (open_) return;
+    view_.BeginBatch();
+    open_ = true;
+  }
+  bool open() const { return open_; }
+  void End() {
+    if (!open_) return;
+    open_ = false;
+    view_.EndBatch();
+  }
+
+ private:
+  ConversionView& view_;
+  bool open_ = false;
+};
+
 // The shared clock read by one thread at a time; sleeps are left to the clock itself, so that
 // pausing workers do not wait for one another.
 class SerialClock final : public Clock {
@@ -202,10 +227,17 @@ class ParallelRun {
       }
     }
     if (workers_.empty()) Work();
+    ViewBatch batch(view_);
     std::unique_lock<std::mutex> lock(mutex_);
     while (replayed_ < count_) {
       Finished& next = finished_[static_cast<std::size_t>(replayed_)];
       if (!next.ready) {
+        if (batch.open()) {
+          lock.unlock();
+          batch.End();
+          lock.lock();
+          continue;
+        }
         if (ready_.wait_for(lock, kReplayInterval) == std::cv_status::timeout) {
           lock.unlock();
           view_.ProcessPendingEvents();
@@ -216,6 +248,8 @@ class ParallelRun {
       Finished done = std::move(next);
       ++replayed_;
       lock.unlock();
+      // The entries ready in order are shown together: one write for a batch of small files.
+      batch.Begin();
       Replay(done.events, view_);
       if (done.error) {
         stop_ = true;

@@ -17,6 +17,7 @@
 #include "platform/ansi_code_page.h"
 #include "platform/memory_advice.h"
 #include "platform/runtime_error.h"
+#include "platform/utf8_scan.h"
 #include "platform/utf8_sequence.h"
 #include "platform/windows1252.h"
 
@@ -82,23 +83,16 @@ class TextStream {
   bool ended_ = false;
 };
 
-// The 16-bit length of `bytes` when they are all valid UTF-8.
-std::optional<std::size_t> ValidUtf8Units(std::string_view bytes) {
-  std::size_t units = 0;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
+// The end of the ASCII bytes from `from` on, at most `limit`; eight bytes a step.
+std::size_t AsciiRunEnd(std::u8string_view bytes, std::size_t from, std::size_t limit) {
+  while (from + 8 <= limit) {
     std::uint64_t word;
-    if (bytes.size() - i >= 8 && (std::memcpy(&word, bytes.data() + i, 8), true) &&
-        (word & 0x8080808080808080ULL) == 0) {
-      units += 8;
-      i += 8;
-      continue;
-    }
-    const std::optional<char32_t> cp = utf8::DecodeOne(bytes, i);
-    if (!cp) return std::nullopt;
-    units += *cp >= 0x10000 ? 2 : 1;
+    std::memcpy(&word, bytes.data() + from, 8);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+    from += 8;
   }
-  return units;
+  while (from < limit && bytes[from] < 0x80) ++from;
+  return from;
 }
 
 // The line and column of 16-bit text seen through `units_of(head)`, the units of a prefix.
@@ -198,15 +192,59 @@ std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, c
   return chunks;
 }
 
-void InputText::FreeBuffer::operator()(char* p) const { std::free(p); }
+namespace {
+
+// The buffer of the last input read on this thread, kept for the next one: fresh pages are
+// zeroed by the system, which costs as much as reading a file that is in the cache.
+struct SpareBuffer {
+  char* block = nullptr;
+  std::size_t capacity = 0;
+  SpareBuffer() = default;
+  SpareBuffer(const SpareBuffer&) = delete;
+  SpareBuffer& operator=(const SpareBuffer&) = delete;
+  ~SpareBuffer() { std::free(block); }
+};
+thread_local SpareBuffer spare_buffer;
+
+}  // namespace
+
+void FreeInputBuffer::operator()(char* p) const {
+  SpareBuffer& spare = spare_buffer;
+  if (capacity < spare.capacity) {
+    std::free(p);
+    return;
+  }
+  std::free(spare.block);
+  spare.block = p;
+  spare.capacity = capacity;
+}
+
+void ReleaseInputBuffer() {
+  SpareBuffer& spare = spare_buffer;
+  std::free(spare.block);
+  spare.block = nullptr;
+  spare.capacity = 0;
+}
 
 bool InputText::Grow(std::size_t capacity) {
+  SpareBuffer& spare = spare_buffer;
+  if (!buffer_ && spare.block != nullptr) {
+    if (spare.capacity >= capacity) {
+      buffer_.reset(std::exchange(spare.block, nullptr));
+      capacity_ = std::exchange(spare.capacity, 0);
+      buffer_.get_deleter().capacity = capacity_;
+      return true;
+    }
+    // Too small: gone before the larger block is taken, so the two are never held at once.
+    ReleaseInputBuffer();
+  }
   // Large blocks come from mmap, where realloc moves pages instead of copying them.
   void* grown = std::realloc(buffer_.get(), capacity);
   if (grown == nullptr) return false;
   (void)buffer_.release();
   buffer_.reset(static_cast<char*>(grown));
   capacity_ = capacity;
+  buffer_.get_deleter().capacity = capacity;
   AdviseLargePages(grown, capacity);
   return true;
 }
@@ -214,8 +252,9 @@ bool InputText::Grow(std::size_t capacity) {
 void InputText::Reserve(std::size_t bytes) {
   // The bytes are read behind as much room again: UTF-8 is then decoded to the front without
   // moving them first, and Windows-1252 text never touches (so never pays for) that room.
+  // The bytes go to the block's end, where a kept block's earlier file has its pages already.
   if (bytes <= std::numeric_limits<std::size_t>::max() / 2 && Grow(2 * bytes)) {
-    front_ = bytes;
+    front_ = capacity_ - bytes;
     return;
   }
   (void)Grow(bytes);
@@ -263,7 +302,12 @@ void InputText::Decode(EncodingChoice choice, const Text& path) {
       if (offset_ > 0) chunk_count_ = chunks_of(body.size());
       return;
     case TextEncoding::kUtf8: {
-      if (choice == EncodingChoice::kUtf8) {
+      // Found without a byte order mark, the bytes were checked (and their text measured) already.
+      std::optional<std::size_t> valid_units = detected.utf8_units;
+      if (!valid_units) {
+        if (const Utf8Scan scan = ScanUtf8(body); scan.valid) valid_units = scan.units;
+      }
+      if (choice == EncodingChoice::kUtf8 && !valid_units) {
         if (const std::optional<Utf8Fault> fault = FindInvalidUtf8(body)) {
           Refuse(kInvalidFileFormat, u"Invalid file format: " + path + u" is not UTF-8 (line " +
                                          NumberText(static_cast<std::int64_t>(fault->line)) +
@@ -272,12 +316,8 @@ void InputText::Decode(EncodingChoice choice, const Text& path) {
                                          u": byte " + HexByte(fault->byte) + u")");
         }
       }
-      // Valid UTF-8 is read as it is: the run counts its 16-bit units where they matter. Found
-      // without a byte order mark, or asked for, it has been checked already.
-      const bool checked = detected.bom_bytes == 0 || choice == EncodingChoice::kUtf8;
-      const auto* const first = reinterpret_cast<const char8_t*>(body.data());
-      if (const std::optional<std::size_t> valid_units =
-              checked ? json::CountUtf16Units(first, first + body.size()) : ValidUtf8Units(body)) {
+      // Valid UTF-8 is read as it is: the run counts its 16-bit units where they matter.
+      if (valid_units) {
         offset_ = detected.bom_bytes;
         utf8_ = true;
         unit_count_ = *valid_units;
@@ -366,12 +406,19 @@ TextPlace PlaceOf(std::u8string_view utf8, std::size_t before) {
   std::size_t line_start_units = 0;  // units before the current line
   std::int64_t line = 1;
   while (bytes < utf8.size() && units < before) {
-    const char8_t c = utf8[bytes];
-    if (c == u8'\n') {
-      ++line;
-      line_start_units = units + 1;
+    // An ASCII run counts a unit a byte: its line breaks are counted at once.
+    const std::size_t run = AsciiRunEnd(utf8, bytes, std::min(utf8.size(), bytes + before - units));
+    if (run > bytes) {
+      const std::u8string_view piece = utf8.substr(bytes, run - bytes);
+      if (const std::size_t last = piece.rfind(u8'\n'); last != piece.npos) {
+        line += std::count(piece.begin(), piece.end(), u8'\n');
+        line_start_units = units + last + 1;
+      }
+      units += piece.size();
+      bytes = run;
+      continue;
     }
-    const std::size_t length = json::Utf8SequenceLength(c);
+    const std::size_t length = json::Utf8SequenceLength(utf8[bytes]);
     units += length == 4 ? 2 : 1;
     bytes += length;
   }

@@ -40,6 +40,12 @@ std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, c
 // counted in 16-bit units. After reading, one more step:
 //   116 decode the text (fails when UTF-8 was asked for and the bytes are not UTF-8)
 // A text that fails there is refused: nothing is to be written for it.
+// Hands an input's block, of `capacity` bytes, to this thread's next file, or frees it.
+struct FreeInputBuffer {
+  std::size_t capacity = 0;
+  void operator()(char* p) const;
+};
+
 class InputText {
  public:
   // The text: Windows-1252 bytes, valid UTF-8 bytes, or 16-bit text once decoded. `visit` is
@@ -88,11 +94,8 @@ class InputText {
   // The bytes after a byte order mark of `bom_bytes` as 16-bit text; false when memory is short.
   bool DecodeUtf8InPlace(std::size_t bom_bytes);
 
-  struct FreeBuffer {
-    void operator()(char* p) const;
-  };
   // Held through malloc so that growth can move the pages instead of copying the bytes.
-  std::unique_ptr<char, FreeBuffer> buffer_;
+  std::unique_ptr<char, FreeInputBuffer> buffer_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   std::size_t front_ = 0;
@@ -109,8 +112,12 @@ class InputText {
 };
 
 // Reads the input as ReadFileToStringFSO does, in the encoding `choice` selects (encoding.h).
+// The files read on one thread take turns with one buffer, so a batch pays for fresh memory
+// once; ReleaseInputBuffer gives it back, as a run does when it ends.
 InputText ReadFileToTextFSO(FileSystem& fs, ErrorReporter& reporter, const Text& path,
                             EncodingChoice choice = EncodingChoice::kAuto);
+
+void ReleaseInputBuffer();
 
 // Where a place of a text stands for a person: the 1-based line (ended by LF) and column (in
 // 16-bit units) of the character `before` 16-bit units from the start, at most the text's end.

@@ -23,17 +23,16 @@ char16_t FoldCase(char16_t c) {
   return c;
 }
 
+// Case-folded order, names that fold alike in code unit order; one pass over the names.
 template <class Entry>
 bool NameBefore(const Entry& a, const Entry& b) {
-  const auto folded_less = [](char16_t x, char16_t y) { return FoldCase(x) < FoldCase(y); };
-  if (std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                   folded_less)) {
-    return true;
+  const std::size_t common = std::min(a.name.size(), b.name.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const char16_t x = FoldCase(a.name[i]);
+    const char16_t y = FoldCase(b.name[i]);
+    if (x != y) return x < y;
   }
-  if (std::lexicographical_compare(b.name.begin(), b.name.end(), a.name.begin(), a.name.end(),
-                                   folded_less)) {
-    return false;
-  }
+  if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
   return a.name < b.name;
 }
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "platform/utf8_scan.h"
 #include "platform/utf8_sequence.h"
 
 namespace korvalen {
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 
@@ -25,35 +25,32 @@ std::size_t SkipAscii(std::string_view bytes, std::size_t i) {
   return i;
 }
 
-// 0: pure ASCII; 1: valid UTF-8 with at least one byte above 0x7F; -1: not UTF-8.
-int ClassifyUtf8(std::string_view bytes) {
-  bool high = false;
-  for (std::size_t i = SkipAscii(bytes, 0); i < bytes.size(); i = SkipAscii(bytes, i)) {
-    if (!utf8::DecodeOne(bytes, i)) return -1;
-    high = true;
-  }
-  return high ? 1 : 0;
-}
-
 }  // namespace
 
 DetectedEncoding DetectEncoding(std::string_view bytes, EncodingChoice choice) {
   if (bytes.starts_with(kUtf8Bom)) {
     return {
         choice == EncodingChoice::kWindows1252 ? TextEncoding::kWindows1252 : TextEncoding::kUtf8,
-        kUtf8Bom.size()};
+        kUtf8Bom.size(), std::nullopt};
   }
   switch (choice) {
     case EncodingChoice::kUtf8:
-      return {TextEncoding::kUtf8, 0};
+      return {TextEncoding::kUtf8, 0, std::nullopt};
     case EncodingChoice::kWindows1252:
-      return {TextEncoding::kWindows1252, 0};
+      return {TextEncoding::kWindows1252, 0, std::nullopt};
     case EncodingChoice::kAuto:
       break;
   }
-  if (bytes.starts_with(kUtf16LeBom)) return {TextEncoding::kUtf16Le, kUtf16LeBom.size()};
-  if (bytes.starts_with(kUtf16BeBom)) return {TextEncoding::kUtf16Be, kUtf16BeBom.size()};
-  return {ClassifyUtf8(bytes) > 0 ? TextEncoding::kUtf8 : TextEncoding::kWindows1252, 0};
+  if (bytes.starts_with(kUtf16LeBom)) {
+    return {TextEncoding::kUtf16Le, kUtf16LeBom.size(), std::nullopt};
+  }
+  if (bytes.starts_with(kUtf16BeBom)) {
+    return {TextEncoding::kUtf16Be, kUtf16BeBom.size(), std::nullopt};
+  }
+  // Pure ASCII is Windows-1252: only a byte above 0x7F can tell the two apart.
+  const Utf8Scan scan = ScanUtf8(bytes);
+  if (scan.valid && scan.high) return {TextEncoding::kUtf8, 0, scan.units};
+  return {TextEncoding::kWindows1252, 0, std::nullopt};
 }
 
 std::optional<Utf8Fault> FindInvalidUtf8(std::string_view bytes) {

@@ -16,7 +16,11 @@ enum class EncodingChoice { kAuto, kUtf8, kWindows1252 };
 struct DetectedEncoding {
   TextEncoding encoding;
   std::size_t bom_bytes;  // the byte order mark to skip; never part of the text
+  // The 16-bit length of the text when the bytes were found to be valid UTF-8 on the way.
+  std::optional<std::size_t> utf8_units;
 };
+
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // kAuto: a UTF-8 byte order mark, or at least one byte above 0x7F with all such bytes forming
 // valid UTF-8, means UTF-8; a UTF-16 byte order mark means UTF-16; anything else, pure ASCII

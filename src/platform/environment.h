@@ -13,4 +13,7 @@ std::optional<std::string> EnvironmentVariable(const std::string& name);
 // suffix. Its path as UTF-8, or nothing when no folder could be made.
 std::optional<std::string> CreateTemporaryFolder();
 
+// Removes such a folder with everything in it, as far as it can; never fails.
+void RemoveTemporaryFolder(const std::string& path) noexcept;
+
 }  // namespace korvalen

@@ -2,6 +2,7 @@
 // files that replace their target only when complete.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,7 @@ struct FileIdentity {
   std::uint64_t device;
   std::uint64_t inode;
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+  friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
 };
 
 // An entry as its folder's listing records it, without a lookup of the entry itself.
@@ -145,6 +147,8 @@ class FileSystem {
 
 // The machine's own file system: POSIX calls on Linux, the wide-character Win32 calls on Windows.
 FileSystem& NativeFileSystem();
+// The size of the file at `path` (following a link), or nothing when it cannot be told.
+std::optional<std::uint64_t> FileSizeOf(const Text& path);
 FileSystem& PosixFileSystem();  // POSIX systems only
 
 // Removes the named temporary file being written or published, if there is one. Safe to call

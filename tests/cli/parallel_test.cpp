@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -98,6 +99,35 @@ TEST_F(ParallelRunTest, FourJobsGiveTheFilesLinesAndStatusOfOne) {
     EXPECT_EQ(four.err, one.err);
     EXPECT_EQ(four.files, one.files);
   }
+}
+
+// Standard error that counts how often it was flushed, as an unbuffered stream writes.
+class CountingBuffer : public std::stringbuf {
+ public:
+  int flushes = 0;
+
+ protected:
+  int sync() override {
+    ++flushes;
+    return std::stringbuf::sync();
+  }
+};
+
+TEST_F(ParallelRunTest, TheLinesOfEntriesFinishedTogetherGoOutInOneWrite) {
+  const RunResult one = RunWith({}, "1");
+  MakeInputs();
+  Args args = {"-j", "4", "-o", Path("out")};
+  const Args inputs = Inputs();
+  args.insert(args.end(), inputs.begin(), inputs.end());
+  std::ostringstream out;
+  CountingBuffer buffer;
+  std::ostream err(&buffer);
+  FakeClock clock(100.0, 0.5);
+  EXPECT_EQ(cli::Run(args, out, err, Environment{NativeFileSystem(), clock, false}), one.status);
+  EXPECT_EQ(buffer.str(), one.err);
+  // The first input is the largest: the small ones wait for it and are shown with it.
+  const auto lines = std::count(one.err.begin(), one.err.end(), '\n');
+  EXPECT_LT(buffer.flushes * 2, lines) << buffer.flushes << " writes for " << lines << " lines";
 }
 
 TEST_F(ParallelRunTest, RunWideRulesHoldOutOfOrder) {

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <string>
+#include <type_traits>
+
 #include "platform/runtime_error.h"
+#include "platform/text.h"
 #include "platform/windows1252.h"
 #include "support/fault_file_system.h"
 #include "support/recording_reporter.h"
@@ -187,6 +191,50 @@ TEST_F(TextInputTest, AReadFailureIsReportedOnceAndEndsTheReading) {
     EXPECT_EQ(reporter_.reports, std::vector<Text>{Report(u"Device I/O error", c.label)})
         << c.limit;
   }
+}
+
+TEST_F(TextInputTest, FilesReadOneAfterAnotherShareABufferWithoutSharingText) {
+  // Decoded text fills a buffer's front, which a later, smaller file must not show.
+  std::string utf16 = "\xFF\xFE";
+  for (int i = 0; i < 3000; ++i) utf16 += std::string("\xE9\0", 2);
+  const std::string invalid_utf8 = "\xEF\xBB\xBF" + std::string(2000, 'x') + "\xFF";
+  const struct {
+    const char* name;
+    std::string bytes;
+    Text text;
+  } files[] = {
+      {"wide.json", utf16, Text(3000, u'\u00E9')},
+      {"narrow.json", "{\"\xC3\xA9\"}", u"{\"\u00E9\"}"},
+      {"ansi.json", "caf\xE9", u"caf\u00E9"},
+      {"invalid.json", invalid_utf8, Text(2000, u'x') + u"\uFFFD"},
+      {"empty.json", "", u""},
+      {"wide.json", utf16, Text(3000, u'\u00E9')},
+  };
+  for (const auto& file : files) {
+    const InputText input =
+        ReadFileToTextFSO(NativeFileSystem(), reporter_, dir_.WriteFile(file.name, file.bytes));
+    Text text;
+    input.WithText([&](auto view) {
+      if constexpr (std::is_same_v<decltype(view), std::string_view>) {
+        AppendWindows1252(view, text);
+      } else if constexpr (std::is_same_v<decltype(view), std::u8string_view>) {
+        text = TextFromUtf8Lossy(std::string(view.begin(), view.end()));
+      } else {
+        text.assign(view);
+      }
+    });
+    EXPECT_EQ(text, file.text) << file.name;
+  }
+  // A smaller file's bytes land where the larger one's were, on pages already in use.
+  const auto end_of = [&](const char* name, std::size_t size) {
+    const InputText input = ReadFileToTextFSO(NativeFileSystem(), reporter_,
+                                              dir_.WriteFile(name, std::string(size, 'a')));
+    return input.view().data() + size;
+  };
+  const char* const large_end = end_of("large.json", 5000);
+  EXPECT_EQ(end_of("small.json", 700), large_end);
+  ReleaseInputBuffer();
+  EXPECT_TRUE(reporter_.reports.empty());
 }
 
 TEST_F(TextInputTest, TheSingleBufferHoldsTheChunksBytesWithTheSameReports) {

@@ -278,7 +278,8 @@ TEST(Utf8InputTest, LongMixedTextCountsItsSixteenBitUnits) {
 }
 
 TEST(Utf8InputTest, PlacesCountLinesAndSixteenBitColumns) {
-  const std::string bytes = "a😀\né東\n\n😀😀x";
+  // Long ASCII runs with breaks in them are counted a block at a time.
+  const std::string bytes = "a😀\né東\n\n😀😀x\nabcdefgh\nijklmnopqrstuvw\né0123456789abcdefé";
   const Text text = Decoded(bytes);
   for (std::size_t before = 0; before <= text.size() + 2; ++before) {
     const TextPlace expected = PlaceOf(TextView(text), before);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/utf8_scan.h"
 
 namespace korvalen {
 namespace {
@@ -43,6 +46,38 @@ TEST(DetectEncoding, FollowsTheByteOrderMarkAndTheValidityOfTheHighBytes) {
     const DetectedEncoding detected = DetectEncoding(c.bytes, c.choice);
     EXPECT_EQ(detected.encoding, c.encoding) << c.what;
     EXPECT_EQ(detected.bom_bytes, c.bom) << c.what;
+  }
+}
+
+TEST(ScanUtf8, AgreesWithTheScalarScanAndTheDecoderAcrossBlockEdges) {
+  // The valid pieces first, the edges of each sequence length's ranges among them.
+  const std::vector<std::string> pieces = {
+      "a", "0123456789abcdef", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC2\x80",
+      "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF",
+      // Not valid: stray, cut, surrogate, overlong, above U+10FFFF, no such lead.
+      "\xFF", "\x80", "\xC3", "\xE2\x82", "\xED\xA0\x80", "\xC0\xAF", "\xC1\xBF", "\xE0\x9F\xBF",
+      "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80"};
+  constexpr std::size_t kValidPieces = 11;
+  std::mt19937 random(11);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 24);
+    for (int i = 0; i < length; ++i) {
+      // Mostly valid text, so that the valid paths are met as often as the faults.
+      const std::size_t limit = round % 2 == 0 ? kValidPieces : pieces.size();
+      bytes += pieces[random() % limit];
+    }
+    const Utf8Scan scalar = ScanUtf8Scalar(bytes);
+    const Utf8Scan blocks = ScanUtf8(bytes);
+    ASSERT_EQ(blocks.valid, scalar.valid) << bytes;
+    ASSERT_EQ(scalar.valid, !FindInvalidUtf8(bytes).has_value()) << bytes;
+    if (!scalar.valid) continue;
+    EXPECT_EQ(blocks.high, scalar.high) << bytes;
+    const bool high = std::any_of(bytes.begin(), bytes.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    EXPECT_EQ(scalar.high, high) << bytes;
+    EXPECT_EQ(blocks.units, scalar.units) << bytes;
+    EXPECT_EQ(scalar.units, Utf16LengthOfUtf8(bytes)) << bytes;
   }
 }
 

@@ -1,0 +1,21 @@
+// One pass over a file's bytes that tells whether they are UTF-8 and how long their text is.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace korvalen {
+
+struct Utf8Scan {
+  bool valid = true;      // every byte belongs to a valid, shortest-form sequence
+  bool high = false;      // at least one byte above 0x7F
+  std::size_t units = 0;  // the 16-bit units the bytes decode to; only set when valid
+};
+
+// Sixteen bytes a step where SSE2 is there (every x86-64 target), since most input is ASCII.
+Utf8Scan ScanUtf8(std::string_view bytes);
+
+// One sequence a step on every target; ScanUtf8 gives the same answer.
+Utf8Scan ScanUtf8Scalar(std::string_view bytes);
+
+}  // namespace korvalen
