@@ -49,7 +49,8 @@ class XpathWriter {
   static constexpr std::size_t kShortKeyBytes = 256;
   // Line start, "<" + element (padded, as xpath_names), the namespace on the outermost element, the
   // key of a map's member; then room for `more` (at most a few kB) bytes at the returned position.
-  char* BeginStartTag(std::string_view element, std::size_t more);
+  [[gnu::always_inline]] inline char* BeginStartTag(std::string_view element, std::size_t more);
+  [[gnu::noinline]] char* BeginRareStartTag(std::string_view element, std::size_t more);
   void OpenContainer(Kind kind);
   void CloseContainer();
   // `text` is padded (CopyPadded).
