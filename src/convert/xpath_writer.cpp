@@ -134,6 +134,13 @@ bool XpathWriter::WriteText(std::string_view body, bool attribute) {
   return escaped;
 }
 
+char* XpathWriter::TagHead(std::string_view element, std::size_t more) {
+  char* at = layout_.StartTagRoom(1 + element.size() + more + 2 * kCopyPadding);
+  *at = '<';
+  CopyPadded(at + 1, element.data(), element.size());
+  return at + 1 + element.size();
+}
+
 char* XpathWriter::BeginStartTag(std::string_view element, std::size_t more) {
   // The namespace and a key that needs writing piece by piece come rarely: kept out of line.
   if (outermost_ || long_key_pending_) [[unlikely]] {
@@ -141,10 +148,7 @@ char* XpathWriter::BeginStartTag(std::string_view element, std::size_t more) {
   }
   const std::string_view attribute = key_attribute_;
   key_attribute_ = {};
-  char* at = layout_.StartTagRoom(1 + element.size() + attribute.size() + more + 2 * kCopyPadding);
-  *at = '<';
-  CopyPadded(at + 1, element.data(), element.size());
-  at += 1 + element.size();
+  char* at = TagHead(element, attribute.size() + more);
   CopyPadded(at, attribute.data(), attribute.size());
   return at + attribute.size();
 }
@@ -152,15 +156,10 @@ char* XpathWriter::BeginStartTag(std::string_view element, std::size_t more) {
 char* XpathWriter::BeginRareStartTag(std::string_view element, std::size_t more) {
   const std::string_view attribute = key_attribute_;
   key_attribute_ = {};
-  if (outermost_) more += kNamespace.size();
-  char* at = layout_.StartTagRoom(1 + element.size() + attribute.size() + more + 2 * kCopyPadding);
-  *at = '<';
-  CopyPadded(at + 1, element.data(), element.size());
-  at += 1 + element.size();
-  if (outermost_) {
-    at = Put(at, kNamespace);
-    outermost_ = false;
-  }
+  const std::size_t namespace_size = outermost_ ? kNamespace.size() : 0;
+  char* at = TagHead(element, namespace_size + attribute.size() + more);
+  at = Put(at, kNamespace.substr(0, namespace_size));
+  outermost_ = false;
   CopyPadded(at, attribute.data(), attribute.size());
   at += attribute.size();
   if (!long_key_pending_) return at;
