@@ -1,5 +1,6 @@
 #include "convert/elements_writer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "convert/xml_names.h"
@@ -32,22 +33,24 @@ ElementsWriter::ElementsWriter(BufferedWriter& out, const StandardXmlOptions& op
       root_tag_storage_(options.root_tag + std::string(kCopyPadding, '\0')),
       array_tag_storage_(options.array_tag + std::string(kCopyPadding, '\0')),
       root_tag_(root_tag_storage_.data(), options.root_tag.size()),
-      array_tag_(array_tag_storage_.data(), options.array_tag.size()) {}
-
-std::string_view ElementsWriter::ValueName() const {
-  if (parents_.empty()) return root_tag_;
-  return parents_.back() == kInObject ? key_name_ : array_tag_;
-}
+      array_tag_(array_tag_storage_.data(), options.array_tag.size()),
+      end_tags_(1024, '\0'),
+      value_name_(root_tag_) {}
 
 void ElementsWriter::StartTag(std::string_view suffix) {
-  const std::string_view name = ValueName();
-  if (name.size() < StandardLayout::kMostTag - 8) {
+  const std::string_view name = value_name_;
+  if (name.size() < StandardLayout::kMostTag - 8) [[likely]] {
     char* at = layout_.StartTagRoom(1 + name.size() + suffix.size() + kCopyPadding);
     *at = '<';
     CopyPadded(at + 1, name.data(), name.size());
     out_.Commit(Put(at + 1 + name.size(), suffix));
     return;
   }
+  StartLongTag(suffix);
+}
+
+void ElementsWriter::StartLongTag(std::string_view suffix) {
+  const std::string_view name = value_name_;
   out_.Commit(layout_.StartTagRoom(0));
   out_.Put('<');
   out_.Append(name);
@@ -69,41 +72,56 @@ void ElementsWriter::Key(std::string_view body, unsigned bits) {
   // Most keys are names already: they need neither an encoding nor the cache's look-up.
   if (bits == 0 && body.size() <= kPlainKeyBytes && IsPlainKeyNamePadded(body)) {
     CopyPadded(plain_key_, body.data(), body.size());
-    key_name_ = std::string_view(plain_key_, body.size());
+    value_name_ = std::string_view(plain_key_, body.size());
     return;
   }
-  key_name_ = key_names_.NameOf(body);
+  value_name_ = key_names_.NameOf(body);
+}
+
+void ElementsWriter::PushEndTag(std::string_view name, bool parent_in_array) {
+  const std::uint32_t size = static_cast<std::uint32_t>(name.size() + 3);
+  const std::size_t need = end_tags_used_ + size + 5 + kCopyPadding;
+  if (need > end_tags_.size()) end_tags_.resize(std::max(need, 2 * end_tags_.size()));
+  char* at = end_tags_.data() + end_tags_used_;
+  at[0] = '<';
+  at[1] = '/';
+  CopyPadded(at + 2, name.data(), name.size());
+  at += 2 + name.size();
+  at[0] = '>';
+  std::memcpy(at + 1, &size, 4);
+  at[5] = parent_in_array ? 1 : 0;
+  end_tags_used_ += size + 5;
 }
 
 void ElementsWriter::OpenContainer(Parent kind) {
   StartTag(">");
-  if (!parents_.empty() && parents_.back() == kInObject) {
-    member_name_starts_.push_back(member_names_.size());
-    member_names_ += key_name_;
-  }
+  PushEndTag(value_name_, in_array_);
   layout_.Opened();
-  parents_.push_back(kind);
+  in_array_ = kind == kInArray;
+  if (in_array_) value_name_ = array_tag_;
 }
 
 void ElementsWriter::CloseContainer() {
-  parents_.pop_back();
-  std::string_view name = array_tag_;
-  std::size_t start = 0;
-  if (parents_.empty()) {
-    name = root_tag_;
-  } else if (parents_.back() == kInObject) {
-    start = member_name_starts_.back();
-    name = std::string_view(member_names_).substr(start);
+  const char* trailer = end_tags_.data() + end_tags_used_ - 5;
+  std::uint32_t size;
+  std::memcpy(&size, trailer, 4);
+  in_array_ = trailer[4] != 0;
+  end_tags_used_ -= size + 5;
+  const char* tag = end_tags_.data() + end_tags_used_;
+  // The trailer and the spare bytes behind the tag let it be copied sixteen bytes at a time.
+  if (size + kCopyPadding <= StandardLayout::kMostTag) {
+    char* at = layout_.EndTagRoom(size + kCopyPadding);
+    CopyPadded(at, tag, size);
+    out_.Commit(at + size);
+  } else {
+    out_.Commit(layout_.EndTagRoom(0));
+    out_.Append(std::string_view(tag, size));
   }
-  EndTag(layout_.EndTagRoom(EndTagBytes(name)), name);
-  if (!parents_.empty() && parents_.back() == kInObject) {
-    member_names_.resize(start);
-    member_name_starts_.pop_back();
-  }
+  if (in_array_) value_name_ = array_tag_;
 }
 
 void ElementsWriter::Leaf(std::string_view text) {
-  const std::string_view name = ValueName();
+  const std::string_view name = value_name_;
   if (2 * name.size() + text.size() < StandardLayout::kMostTag - 8 - kCopyPadding) {
     char* at = layout_.StartTagRoom(2 * name.size() + text.size() + 5 + kCopyPadding);
     *at = '<';
@@ -135,7 +153,7 @@ void ElementsWriter::String(std::string_view body, unsigned bits) {
   }
   StartTag(">");
   WriteText(body);
-  const std::string_view name = ValueName();
+  const std::string_view name = value_name_;
   EndTag(out_.Room(EndTagBytes(name)), name);
 }
 

@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "convert/byte_sink.h"
 #include "convert/key_name_cache.h"
@@ -42,12 +41,14 @@ class ElementsWriter {
   static constexpr char kFalse[5 + kCopyPadding] = "false";
   // Keys that are names as written are copied here, with room for CopyPadded.
   static constexpr std::size_t kPlainKeyBytes = 256;
-  // The name of the value that begins now: the root tag, the pending key or the array tag.
-  std::string_view ValueName() const;
   // Line start, "<", the value's name and `suffix` (at most 2 bytes).
-  void StartTag(std::string_view suffix);
+  [[gnu::always_inline]] inline void StartTag(std::string_view suffix);
+  // StartTag for a name too long to be written in one piece.
+  [[gnu::noinline]] void StartLongTag(std::string_view suffix);
   // "</name>" at `at`, where the room EndTagBytes(name) asks for was reserved.
   void EndTag(char* at, std::string_view name);
+  // Keeps the open container's end tag, so that closing it is one copy.
+  void PushEndTag(std::string_view name, bool parent_in_array);
   void OpenContainer(Parent kind);
   void CloseContainer();
   // `text` is padded (CopyPadded).
@@ -56,17 +57,20 @@ class ElementsWriter {
 
   BufferedWriter& out_;
   StandardLayout layout_;
-  // The tags, each followed by kCopyPadding bytes in its storage, as every name ValueName gives.
+  // The tags, each followed by kCopyPadding bytes in its storage, as every name value_name_ holds.
   const std::string root_tag_storage_;
   const std::string array_tag_storage_;
   const std::string_view root_tag_;
   const std::string_view array_tag_;
-  std::vector<Parent> parents_;
-  // The names of the open object members, end to end; an array item's name is the array tag.
-  std::string member_names_;
-  std::vector<std::size_t> member_name_starts_;
+  // The end tags of the open containers end to end, each "</name>" followed by its size (4
+  // bytes) and whether its parent is an array (1 byte); kCopyPadding bytes spare at the end.
+  std::string end_tags_;
+  std::size_t end_tags_used_ = 0;
+  bool in_array_ = false;  // whether the innermost open container is an array
   KeyNameCache key_names_;
-  std::string_view key_name_;  // the pending member's name, in key_names_ or plain_key_
+  // The name of the value that begins now: the root tag, the pending member's name (in
+  // key_names_ or plain_key_) or the array tag.
+  std::string_view value_name_;
   char plain_key_[kPlainKeyBytes + kCopyPadding] = {};
   std::uint64_t replaced_ = 0;
 };

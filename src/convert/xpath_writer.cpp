@@ -134,18 +134,32 @@ bool XpathWriter::WriteText(std::string_view body, bool attribute) {
   return escaped;
 }
 
-char* XpathWriter::BeginStartTag(std::string_view element, std::size_t more) {
-  const std::string_view attribute = key_attribute_;
-  key_attribute_ = {};
-  if (outermost_) more += kNamespace.size();
-  char* at = layout_.StartTagRoom(1 + element.size() + attribute.size() + more + 2 * kCopyPadding);
+char* XpathWriter::TagHead(std::string_view element, std::size_t more) {
+  char* at = layout_.StartTagRoom(1 + element.size() + more + 2 * kCopyPadding);
   *at = '<';
   CopyPadded(at + 1, element.data(), element.size());
-  at += 1 + element.size();
-  if (outermost_) {
-    at = Put(at, kNamespace);
-    outermost_ = false;
+  return at + 1 + element.size();
+}
+
+char* XpathWriter::BeginStartTag(std::string_view element, std::size_t more) {
+  // The namespace and a key that needs writing piece by piece come rarely: kept out of line.
+  if (outermost_ || long_key_pending_) [[unlikely]] {
+    return BeginRareStartTag(element, more);
   }
+  const std::string_view attribute = key_attribute_;
+  key_attribute_ = {};
+  char* at = TagHead(element, attribute.size() + more);
+  CopyPadded(at, attribute.data(), attribute.size());
+  return at + attribute.size();
+}
+
+char* XpathWriter::BeginRareStartTag(std::string_view element, std::size_t more) {
+  const std::string_view attribute = key_attribute_;
+  key_attribute_ = {};
+  const std::size_t namespace_size = outermost_ ? kNamespace.size() : 0;
+  char* at = TagHead(element, namespace_size + attribute.size() + more);
+  at = Put(at, kNamespace.substr(0, namespace_size));
+  outermost_ = false;
   CopyPadded(at, attribute.data(), attribute.size());
   at += attribute.size();
   if (!long_key_pending_) return at;
@@ -168,8 +182,13 @@ void XpathWriter::OpenContainer(Kind kind) {
 void XpathWriter::CloseContainer() {
   const Kind kind = open_.back();
   open_.pop_back();
-  const std::string_view tag = kind == kMap ? "</map>" : "</array>";
-  out_.Commit(Put(layout_.EndTagRoom(tag.size()), tag));
+  // Padded, so that one sixteen-byte copy writes either.
+  static constexpr char kEndMap[6 + kCopyPadding] = "</map>";
+  static constexpr char kEndArray[8 + kCopyPadding] = "</array>";
+  const std::size_t size = kind == kMap ? 6 : 8;
+  char* at = layout_.EndTagRoom(size + kCopyPadding);
+  CopyPadded(at, kind == kMap ? kEndMap : kEndArray, size);
+  out_.Commit(at + size);
 }
 
 void XpathWriter::Leaf(std::string_view element, std::string_view text) {

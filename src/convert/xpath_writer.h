@@ -47,9 +47,12 @@ class XpathWriter {
   static constexpr char kTrue[4 + kCopyPadding] = "true";
   static constexpr char kFalse[5 + kCopyPadding] = "false";
   static constexpr std::size_t kShortKeyBytes = 256;
+  // Line start, "<" and the element, then room for `more` bytes at the returned position.
+  [[gnu::always_inline]] inline char* TagHead(std::string_view element, std::size_t more);
   // Line start, "<" + element (padded, as xpath_names), the namespace on the outermost element, the
   // key of a map's member; then room for `more` (at most a few kB) bytes at the returned position.
-  char* BeginStartTag(std::string_view element, std::size_t more);
+  [[gnu::always_inline]] inline char* BeginStartTag(std::string_view element, std::size_t more);
+  [[gnu::noinline]] char* BeginRareStartTag(std::string_view element, std::size_t more);
   void OpenContainer(Kind kind);
   void CloseContainer();
   // `text` is padded (CopyPadded).

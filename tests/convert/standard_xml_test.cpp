@@ -198,6 +198,22 @@ TEST(StandardXmlTest, ElementsLayoutWithAndWithoutTabs) {
             std::string(kDeclaration) + "<XML>top</XML>\n");
 }
 
+// Each end tag names what its start tag named, however the names came: plain, encoded, longer
+// than a tag written in one piece, and the array tag again after an inner container closes.
+TEST(StandardXmlTest, ElementsEndTagsMatchTheirStartTags) {
+  const std::string long_name(5000, 'n');
+  const std::string input = "{\"k\":[{\"a\":{\"b\":[]}},[1],2],\"" + long_name +
+                            "\":{\"x\":[{\"y\":1}]},\"_x\":{\"z\":[null]}}";
+  const std::string expected = std::string(kDeclaration) +
+                               "<XML><k><row><a><b></b></a></row><row><row>1</row></row>"
+                               "<row>2</row></k><" +
+                               long_name + "><x><row><y>1</y></row></x></" + long_name +
+                               "><_x005F_x><z><row/></z></_x005F_x></XML>\n";
+  for (const std::size_t piece : {std::string_view::npos, std::size_t{7}}) {
+    EXPECT_EQ(Convert(input, XmlFormat::kElements, false, piece).xml, expected) << piece;
+  }
+}
+
 TEST(StandardXmlTest, KeysBecomeNamesOneToOne) {
   struct Case {
     std::string body;  // as written between the quotes
