@@ -34,6 +34,8 @@ ElementsWriter::ElementsWriter(BufferedWriter& out, const StandardXmlOptions& op
       array_tag_storage_(options.array_tag + std::string(kCopyPadding, '\0')),
       root_tag_(root_tag_storage_.data(), options.root_tag.size()),
       array_tag_(array_tag_storage_.data(), options.array_tag.size()),
+      array_end_tag_storage_("</" + options.array_tag + ">" + std::string(kCopyPadding, '\0')),
+      array_end_tag_(array_end_tag_storage_.data(), options.array_tag.size() + 3),
       end_tags_(1024, '\0'),
       value_name_(root_tag_) {}
 
@@ -79,17 +81,25 @@ void ElementsWriter::Key(std::string_view body, unsigned bits) {
 }
 
 void ElementsWriter::PushEndTag(std::string_view name, bool parent_in_array) {
-  const std::uint32_t size = static_cast<std::uint32_t>(name.size() + 3);
+  // An array's items all end with the array tag's end tag: one byte says so, which keeps a
+  // deeply nested array as small as its brackets.
+  const std::size_t size = parent_in_array ? 0 : name.size() + 3;
   const std::size_t need = end_tags_used_ + size + 5 + kCopyPadding;
   if (need > end_tags_.size()) end_tags_.resize(std::max(need, 2 * end_tags_.size()));
   char* at = end_tags_.data() + end_tags_used_;
+  if (parent_in_array) {
+    at[0] = 1;
+    end_tags_used_ += 1;
+    return;
+  }
   at[0] = '<';
   at[1] = '/';
   CopyPadded(at + 2, name.data(), name.size());
   at += 2 + name.size();
   at[0] = '>';
-  std::memcpy(at + 1, &size, 4);
-  at[5] = parent_in_array ? 1 : 0;
+  const auto size32 = static_cast<std::uint32_t>(size);
+  std::memcpy(at + 1, &size32, 4);
+  at[5] = 0;
   end_tags_used_ += size + 5;
 }
 
@@ -102,12 +112,16 @@ void ElementsWriter::OpenContainer(Parent kind) {
 }
 
 void ElementsWriter::CloseContainer() {
-  const char* trailer = end_tags_.data() + end_tags_used_ - 5;
-  std::uint32_t size;
-  std::memcpy(&size, trailer, 4);
-  in_array_ = trailer[4] != 0;
-  end_tags_used_ -= size + 5;
-  const char* tag = end_tags_.data() + end_tags_used_;
+  in_array_ = end_tags_[--end_tags_used_] != 0;
+  std::string_view kept = array_end_tag_;
+  if (!in_array_) {
+    std::uint32_t size;
+    std::memcpy(&size, end_tags_.data() + end_tags_used_ - 4, 4);
+    end_tags_used_ -= size + 4;
+    kept = std::string_view(end_tags_.data() + end_tags_used_, size);
+  }
+  const char* tag = kept.data();
+  const std::size_t size = kept.size();
   // The trailer and the spare bytes behind the tag let it be copied sixteen bytes at a time.
   if (size + kCopyPadding <= StandardLayout::kMostTag) {
     char* at = layout_.EndTagRoom(size + kCopyPadding);

@@ -62,8 +62,11 @@ class ElementsWriter {
   const std::string array_tag_storage_;
   const std::string_view root_tag_;
   const std::string_view array_tag_;
-  // The end tags of the open containers end to end, each "</name>" followed by its size (4
-  // bytes) and whether its parent is an array (1 byte); kCopyPadding bytes spare at the end.
+  // "</" + the array tag + ">", with the same spare bytes.
+  const std::string array_end_tag_storage_;
+  const std::string_view array_end_tag_;
+  // The end tags of the open containers end to end: an array item's is the byte 1; any other's
+  // is "</name>", its size (4 bytes) and the byte 0. kCopyPadding bytes spare at the end.
   std::string end_tags_;
   std::size_t end_tags_used_ = 0;
   bool in_array_ = false;  // whether the innermost open container is an array
