@@ -410,7 +410,7 @@ TextPlace PlaceOf(std::u8string_view utf8, std::size_t before) {
     const std::size_t run = AsciiRunEnd(utf8, bytes, std::min(utf8.size(), bytes + before - units));
     if (run > bytes) {
       const std::u8string_view piece = utf8.substr(bytes, run - bytes);
-      if (const std::size_t last = piece.rfind(u8'\n'); last != piece.npos) {
+      if (const std::size_t last = piece.rfind(u8'\n'); last != std::u8string_view::npos) {
         line += std::count(piece.begin(), piece.end(), u8'\n');
         line_start_units = units + last + 1;
       }

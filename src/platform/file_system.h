@@ -2,7 +2,6 @@
 // files that replace their target only when complete.
 #pragma once
 
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,7 +40,10 @@ struct FileIdentity {
   std::uint64_t device;
   std::uint64_t inode;
   friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-  friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+  // An order for sorted look-ups; it means nothing beyond that.
+  friend bool operator<(const FileIdentity& a, const FileIdentity& b) {
+    return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+  }
 };
 
 // An entry as its folder's listing records it, without a lookup of the entry itself.
