@@ -36,7 +36,7 @@ row() {
     t = (s > 0 ? s : 0.005); printf "  %-28s %8.2f %8.2f %9.0f\n", w, s, c, n / t }'
 }
 
-read -r s _ cpu < <(measure sh -c 'rm -rf "$1/copy" && cp -r "$1/in" "$1/copy"' sh "$work")
+read -r s _ cpu < <(measure_before='rm -rf "$work/copy"' measure cp -r "$work/in" "$work/copy")
 row "cp -r" "$s" "$cpu"
 
 binaries=("$cli")
@@ -44,14 +44,14 @@ binaries=("$cli")
 for jobs in 1 2; do
   for bin in "${binaries[@]}"; do
     name=$([ "$bin" = "$cli" ] && echo new || echo before)
-    read -r s _ cpu < <(measure sh -c 'rm -rf "$1/out" && mkdir "$1/out" &&
-      "$2" --pause 0 -q -j "$3" -o "$1/out" "$1/in"' sh "$work" "$bin" "$jobs")
+    read -r s _ cpu < <(measure_before='rm -rf "$work/out" && mkdir "$work/out"' \
+      measure "$bin" --pause 0 -q -j "$jobs" -o "$work/out" "$work/in")
     row "$name -j $jobs fresh" "$s" "$cpu"
     read -r s _ cpu < <(measure "$bin" --pause 0 -q -j "$jobs" -o "$work/out" "$work/in")
     row "$name -j $jobs over existing" "$s" "$cpu"
   done
 done
-echo "(fresh includes emptying the output folder, as cp -r includes removing the copy)"
+echo "(the output folder is emptied, and the copy removed, before each run, untimed)"
 
 if command -v strace >/dev/null; then
   echo

@@ -43,21 +43,31 @@ for name in flat records nested; do
   printf '  %-26s %8s %9s %8s %9s %9s\n' "" wall_s "MB/s" cpu_s "MB/s cpu" peak_MB
   read -r s kib cpu < <(measure cat "$input")
   row "cat input" "$bytes" "$s" "$kib" "$cpu"
+  # Each format twice: into a folder without the output, and replacing the output of the run
+  # before, which costs the file system more (the old file's pages are freed, the new one's
+  # blocks allocated at the rename).
   for format in classic elements xpath; do
     out="$work/out-$format"
     rm -rf "$out" && mkdir -p "$out"
-    read -r s kib cpu < <(measure "$cli" --pause 0 -q -f "$format" -o "$out" "$input")
+    read -r s kib cpu < <(measure_before="rm -f '$out/$name.xml'" \
+      measure "$cli" --pause 0 -q -f "$format" -o "$out" "$input")
     out_bytes=$(stat -c %s "$out/$name.xml")
     row "$format (out $(awk -v o="$out_bytes" -v b="$bytes" 'BEGIN { printf "%.2fx", o / b }'))" \
       "$bytes" "$s" "$kib" "$cpu"
+    read -r s kib cpu < <(measure "$cli" --pause 0 -q -f "$format" -o "$out" "$input")
+    row "  replacing its output" "$bytes" "$s" "$kib" "$cpu"
   done
   # The copy a conversion cannot avoid: read the input, write an output of the xpath size.
   copy="$work/copy.xml"
-  read -r s kib cpu < <(measure sh -c "cat '$work/out-xpath/$name.xml' >'$copy'")
+  read -r s kib cpu < <(measure_before="rm -f '$copy'" \
+    measure sh -c "cat '$work/out-xpath/$name.xml' >'$copy'")
   row "cat xpath output > file" "$bytes" "$s" "$kib" "$cpu"
-  read -r s kib cpu < <(measure sh -c "cat '$input' >/dev/null; \
+  read -r s kib cpu < <(measure_before="rm -f '$copy'" measure sh -c "cat '$input' >/dev/null; \
     cat '$work/out-xpath/$name.xml' >'$copy'")
   row "cat input, output > file" "$bytes" "$s" "$kib" "$cpu"
+  read -r s kib cpu < <(measure sh -c "cat '$input' >/dev/null; \
+    cat '$work/out-xpath/$name.xml' >'$copy'")
+  row "  replacing its output" "$bytes" "$s" "$kib" "$cpu"
   rm -f "$copy"
 done
 

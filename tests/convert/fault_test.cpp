@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "convert/conversion_run.h"
+#include "convert/standard_xml.h"
 #include "platform/file_system.h"
 #include "platform/runtime_error.h"
 #include "support/fake_clock.h"
@@ -269,6 +270,48 @@ TEST_P(MiddleFaultTest, ReportsAndGoesOnWithTheNextFile) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, MiddleFaultTest, ::testing::ValuesIn(kMiddleFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// Every format writes a large file in blocks: a failed first block, last full block or closing
+// rest leaves the previous result in place.
+struct BlockFault {
+  XmlFormat format;
+  int failing_write;  // 1 is first.xml; mid.xml's blocks follow
+};
+
+class BlockFaultTest : public FaultTest, public ::testing::WithParamInterface<BlockFault> {};
+
+TEST_P(BlockFaultTest, AFailedBlockKeepsThePreviousResult) {
+  view_.format = GetParam().format;
+  std::string json = "[";
+  for (int i = 0; i < 3300; ++i) json += (i ? ",\"" : "\"") + std::string(1000, 'v') + "\"";
+  json += "]";
+  fs_.FailNthWrite(GetParam().failing_write, RuntimeError{kDiskFull, u"Disk full"});
+  RunBatch(dir_.WriteFile("in/mid.json", json));
+
+  ASSERT_EQ(view_.outcomes.size(), 3u);
+  EXPECT_EQ(view_.outcomes[0].result, FileResult::kConverted);
+  EXPECT_EQ(view_.outcomes[1].result, FileResult::kFailed);
+  EXPECT_NE(Utf8FromText(view_.outcomes[1].reason).find("Disk full"), std::string::npos)
+      << Utf8FromText(view_.outcomes[1].reason);
+  EXPECT_EQ(view_.outcomes[2].result, FileResult::kConverted);
+  EXPECT_EQ(view_.messages, std::vector<Text>{u"Done."});
+  EXPECT_EQ(dir_.ReadFile("out/mid.xml"), "previous mid");
+  EXPECT_EQ(dir_.Names("out"), (Names{"first.xml", "last.xml", "mid.xml"}));
+}
+
+// mid.xml is over 3 MB: three full blocks (writes 2 to 4) and the rest (write 5).
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BlockFaultTest,
+    ::testing::Values(BlockFault{XmlFormat::kClassic, 2}, BlockFault{XmlFormat::kClassic, 4},
+                      BlockFault{XmlFormat::kClassic, 5}, BlockFault{XmlFormat::kElements, 2},
+                      BlockFault{XmlFormat::kElements, 4}, BlockFault{XmlFormat::kElements, 5},
+                      BlockFault{XmlFormat::kXpath, 2}, BlockFault{XmlFormat::kXpath, 4},
+                      BlockFault{XmlFormat::kXpath, 5}),
+    [](const auto& info) {
+      return Utf8FromText(XmlFormatName(info.param.format)) + "Write" +
+             std::to_string(info.param.failing_write);
+    });
 
 }  // namespace
 }  // namespace korvalen
