@@ -271,7 +271,6 @@ TEST_P(MiddleFaultTest, ReportsAndGoesOnWithTheNextFile) {
 INSTANTIATE_TEST_SUITE_P(Faults, MiddleFaultTest, ::testing::ValuesIn(kMiddleFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
-
 // Every format writes a large file in blocks: a failed first block, last full block or closing
 // rest leaves the previous result in place.
 struct BlockFault {
