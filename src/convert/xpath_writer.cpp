@@ -46,7 +46,17 @@ char* Put(char* at, std::string_view bytes) {
 
 }  // namespace
 
-bool NeedsJsonEscape(std::string_view body) {
+bool NeedsJsonEscape(std::string_view body, unsigned bits) {
+  if ((bits & json::kBodyRare) == 0) {
+    // Without a rare character only a backslash escape can stand for one: the text between
+    // escapes needs no look.
+    for (std::size_t at = body.find('\\'); at != std::string_view::npos; at = body.find('\\', at)) {
+      const json::BodyCharacter c = json::NextBodyCharacter(body.substr(at));
+      if (IsEscaped(c)) return true;
+      at += c.length;
+    }
+    return false;
+  }
   while (!body.empty()) {
     const std::size_t run = json::XpathPlainRun(body.data(), body.data() + body.size());
     body.remove_prefix(run);
@@ -219,7 +229,7 @@ void XpathWriter::String(std::string_view body, unsigned bits) {
   }
   // Only an escape or a rare character can be written as a JSON escape.
   const bool escaped =
-      (bits & (json::kBodyEscapes | json::kBodyRare)) != 0 && NeedsJsonEscape(body);
+      (bits & (json::kBodyEscapes | json::kBodyRare)) != 0 && NeedsJsonEscape(body, bits);
   const std::string_view open = escaped ? " escaped=\"true\">" : ">";
   out_.Commit(Put(BeginStartTag({xpath_names::kString, 6}, open.size()), open));
   WriteText(body, false);

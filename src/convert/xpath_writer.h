@@ -77,7 +77,8 @@ StandardXmlResult WriteXpathXml(json::ByteSource& input, BufferedWriter& out,
                                 const StandardXmlOptions& options,
                                 const std::function<void(std::uint64_t)>& progress);
 
-// True when the body holds a character the format writes as a JSON escape.
-bool NeedsJsonEscape(std::string_view body);
+// True when the body holds a character the format writes as a JSON escape; `bits` are the
+// reader's for the body.
+bool NeedsJsonEscape(std::string_view body, unsigned bits);
 
 }  // namespace korvalen

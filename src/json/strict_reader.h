@@ -144,7 +144,8 @@ bool StrictReader<Handler>::Refill(const char*& p, const char*& keep) {
   char* const data = buffer_.get();
   const std::size_t count = source_.Read(data + kept, capacity_ - kept);
   end_ = data + kept + count;
-  buffer_[kept + count] = '\0';
+  // The stop after the data, and defined bytes for the block scans that read past it.
+  std::memset(data + kept + count, 0, kPadding);
   keep = data;
   p = data + p_from_keep;
   if (count == 0) {
@@ -334,9 +335,10 @@ bool StrictReader<Handler>::ScanLiteral(const char*& p, std::string_view word) {
 
 template <class Handler>
 std::optional<StrictError> StrictReader<Handler>::Parse() {
-  buffer_ = std::make_unique<char[]>(capacity_ + kPadding);
+  // Not zero-filled: a small input touches only the pages it is read into.
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_ + kPadding);
   end_ = buffer_.get();
-  buffer_[0] = '\0';
+  std::memset(buffer_.get(), 0, kPadding);
   const char* p = end_;
   {
     const char* keep = p;
