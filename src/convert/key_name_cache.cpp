@@ -22,7 +22,12 @@ std::uint64_t Load4(const char* p) {
 
 }  // namespace
 
-KeyNameCache::KeyNameCache() : slots_(std::make_unique<std::array<Slot, kSlots>>()) {}
+KeyNameCache::KeyNameCache() : slots_(SlotsOfThisThread()) {}
+
+KeyNameCache::Slots& KeyNameCache::SlotsOfThisThread() {
+  thread_local const std::unique_ptr<Slots> slots = std::make_unique<Slots>();
+  return *slots;
+}
 
 std::size_t KeyNameCache::SlotOf(std::string_view body) {
   // The first and last bytes and the length tell the keys of a document apart well enough;
@@ -46,7 +51,7 @@ std::string_view KeyNameCache::NameOf(std::string_view body) {
   Slot* slot = nullptr;
   std::string* name = &long_name_;
   if (body.size() <= kLongestKey) {
-    slot = &(*slots_)[SlotOf(body)];
+    slot = &slots_[SlotOf(body)];
     if (slot->used && slot->key == body) return {slot->name.data(), slot->name_size};
     slot->key.assign(body);
     slot->used = true;

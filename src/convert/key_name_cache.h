@@ -15,8 +15,8 @@ class KeyNameCache {
  public:
   KeyNameCache();
 
-  // AppendKeyName's name of a checked key body. The view lives until the next call, and the
-  // 16 bytes after it may be read (CopyPadded).
+  // AppendKeyName's name of a checked key body. The view lives until the next call on this
+  // thread, and the 16 bytes after it may be read (CopyPadded).
   std::string_view NameOf(std::string_view body);
 
  private:
@@ -31,9 +31,14 @@ class KeyNameCache {
     bool used = false;
   };
 
-  static std::size_t SlotOf(std::string_view body);
+  using Slots = std::array<Slot, kSlots>;
 
-  std::unique_ptr<std::array<Slot, kSlots>> slots_;
+  static std::size_t SlotOf(std::string_view body);
+  // One table a thread, kept from document to document: a key's name never changes, and
+  // building a table for each small file cost more than it saved.
+  static Slots& SlotsOfThisThread();
+
+  Slots& slots_;
   std::string long_name_;
 };
 
