@@ -43,6 +43,7 @@ std::string DurationText(double seconds) {
 
 // A window's CR and CR LF line breaks as console line breaks.
 std::string ConsoleLines(const Text& text) {
+  if (text.find(kCr) == Text::npos) return Utf8FromText(text);
   Text lines;
   lines.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -50,6 +50,9 @@ Text StripExtension(TextView name) {
 
 Text CollapseBackslashes(TextView path, PathStyle style) {
   const char16_t separator = Separator(style);
+  // Most paths hold no doubled separator: they come back as they are.
+  const char16_t pair[] = {separator, separator};
+  if (path.find(TextView(pair, 2)) == TextView::npos) return Text(path);
   const std::size_t lead = std::min(path.find_first_not_of(separator), path.size());
   Text out;
   out.reserve(path.size() + 1);

@@ -1,5 +1,6 @@
 #include "platform/encoding.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/utf8_scan.h"
@@ -123,9 +124,24 @@ std::size_t DecodeUtf16Into(std::string_view bytes, bool big_endian, char16_t* d
 }
 
 void AppendEncodedUtf8(TextView text, std::string& out) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Paths and messages are mostly ASCII: a run of it is appended in one step.
+    std::size_t end = i;
+    while (end < text.size() && text[end] < 0x80) ++end;
+    if (end > i) {
+      const std::size_t at = out.size();
+      out.resize(at + (end - i));
+      std::transform(text.begin() + static_cast<std::ptrdiff_t>(i),
+                     text.begin() + static_cast<std::ptrdiff_t>(end),
+                     out.begin() + static_cast<std::ptrdiff_t>(at),
+                     [](char16_t c) { return static_cast<char>(c); });
+      i = end;
+      if (i == text.size()) break;
+    }
     const char32_t cp = utf8::CodePointAt(text, i);
     utf8::PutUtf8(utf8::IsSurrogate(cp) ? utf8::kReplacement : cp, out);
+    ++i;
   }
 }
 

@@ -145,10 +145,12 @@ TEST(AppendEncodedUtf8, WritesUnpairedSurrogatesAsReplacementCharacters) {
   std::string out;
   AppendEncodedUtf8(u"\u00E9\U0001F600", out);
   AppendEncodedUtf8(Text(u"a") + u'\xD800' + u"b" + u'\xDC00', out);
+  AppendEncodedUtf8(u"in/\u00E9t\u00E9 \U0001F600.json", out);
   EXPECT_EQ(out,
             "\xC3\xA9\xF0\x9F\x98\x80"
             "a\xEF\xBF\xBD"
-            "b\xEF\xBF\xBD");
+            "b\xEF\xBF\xBD"
+            "in/\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80.json");
 }
 
 }  // namespace
