@@ -28,6 +28,7 @@ template <class Entry>
 bool NameBefore(const Entry& a, const Entry& b) {
   const std::size_t common = std::min(a.name.size(), b.name.size());
   for (std::size_t i = 0; i < common; ++i) {
+    if (a.name[i] == b.name[i]) continue;  // names in a folder often share a long start
     const char16_t x = FoldCase(a.name[i]);
     const char16_t y = FoldCase(b.name[i]);
     if (x != y) return x < y;
