@@ -622,8 +622,9 @@ FileEnd Converter::ConvertTaken(ErrorTrap& trap, int position, const FileOutcome
   });
   if (refused) return {FileResult::kRefused, trap.first_failure()->error.description};
   if (format_ != XmlFormat::kClassic) {
-    trap.Step(kLabelConvertText,
-              [&] { ConvertStandardEntry(input_path, output_path, root_tag, array_tag); });
+    trap.Step(kLabelConvertText, [&] {
+      ConvertStandardEntry(input_path, output_path, output_status, root_tag, array_tag);
+    });
     if (const auto& failure = trap.first_failure()) {
       return {FileResult::kFailed, failure->error.description};
     }

@@ -239,11 +239,13 @@ class Converter {
                                 std::optional<FileStatus>& input_status,
                                 std::optional<FileStatus>& output_status);
   // The standard formats: one strict pass from the input file to an output committed only
-  // when the input was JSON. Raises the file's failure.
-  void ConvertStandardEntry(const Text& input_path, const Text& output_path, const Text& root_tag,
+  // when the input was JSON. `output_status` is what the output path held a moment ago. Raises
+  // the file's failure.
+  void ConvertStandardEntry(const Text& input_path, const Text& output_path,
+                            const std::optional<FileStatus>& output_status, const Text& root_tag,
                             const Text& array_tag);
   // The codes a standard-format input is tried in, in order, from the encoding choice.
-  std::vector<InputCode> InputCodesFor(const Text& input_path);
+  std::vector<InputCode> InputCodes() const;
 
   ConversionView& view_;
   FileSystem& fs_;

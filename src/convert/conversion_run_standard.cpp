@@ -30,26 +30,17 @@ std::optional<TextView> InvalidTagMessage(XmlFormat format, const Text& root_tag
   return *invalid == TagRole::kRoot ? kInvalidRootTagMessage : kInvalidArrayTagMessage;
 }
 
-std::vector<InputCode> Converter::InputCodesFor(const Text& input_path) {
+std::vector<InputCode> Converter::InputCodes() const {
   if (encoding_ == EncodingChoice::kUtf8) return {InputCode::kUtf8};
   if (encoding_ == EncodingChoice::kWindows1252) return {InputCode::kWindows1252};
   // A UTF-16 mark decides at once. Without one a file is UTF-8 when all of it decodes as
   // UTF-8, else Windows-1252: a string that is not UTF-8 sends the file through once more.
-  char head[2] = {};
-  std::size_t count = 0;
-  const std::unique_ptr<InputFile> input = fs_.OpenInput(input_path);
-  while (count < 2) {
-    const std::size_t got = input->Read(head + count, 2 - count);
-    if (got == 0) break;
-    count += got;
-  }
-  const TextEncoding found = DetectEncoding(std::string_view(head, count)).encoding;
-  if (found == TextEncoding::kUtf16Le) return {InputCode::kUtf16Le};
-  if (found == TextEncoding::kUtf16Be) return {InputCode::kUtf16Be};
-  return {InputCode::kUtf8, AnsiIsWindows1252() ? InputCode::kWindows1252 : InputCode::kAnsi};
+  return {InputCode::kUtf16MarkElseUtf8,
+          AnsiIsWindows1252() ? InputCode::kWindows1252 : InputCode::kAnsi};
 }
 
 void Converter::ConvertStandardEntry(const Text& input_path, const Text& output_path,
+                                     const std::optional<FileStatus>& output_status,
                                      const Text& root_tag, const Text& array_tag) {
   StandardXmlOptions options;
   options.format = format_;
@@ -58,10 +49,13 @@ void Converter::ConvertStandardEntry(const Text& input_path, const Text& output_
   options.tabs = view_.Check1Ticked();
 
   StandardXmlResult result;
-  for (const InputCode code : InputCodesFor(input_path)) {
+  for (const InputCode code : InputCodes()) {
     const std::unique_ptr<InputFile> input = fs_.OpenInput(input_path);
-    const std::unique_ptr<OutputFile> output = fs_.CreateOutput(output_path);
-    const double size = static_cast<double>(input->SizeHint());
+    // The target was looked up (or listed) a moment ago; an attempt that failed left it as it was.
+    const std::unique_ptr<OutputFile> output =
+        fs_.CreateOutputAfterStatus(output_path, output_status);
+    options.input_size = input->SizeHint();
+    const double size = static_cast<double>(options.input_size);
     int shown = -1;
     const auto progress = [&](std::uint64_t bytes_read) {
       view_.ProcessPendingEvents();

@@ -207,7 +207,7 @@ StandardXmlResult WriteElementsXml(json::ByteSource& input, BufferedWriter& out,
                                    const std::function<void(std::uint64_t)>& progress) {
   out.Append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   ElementsWriter writer(out, options);
-  json::StrictReader<ElementsWriter> reader(input, writer);
+  json::StrictReader<ElementsWriter> reader(input, writer, StandardReaderBlock(options.input_size));
   if (progress) reader.SetProgress(progress);
   StandardXmlResult result;
   result.error = reader.Parse();

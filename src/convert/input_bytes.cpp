@@ -11,28 +11,10 @@
 namespace korvalen {
 
 std::size_t InputBytes::Read(char* buffer, std::size_t size) {
-  if (!started_) {
-    started_ = true;
-    // A short read must not hide the mark: gather up to three bytes first.
-    char head[3];
-    std::size_t count = 0;
-    while (count < 3) {
-      const std::size_t got = file_.Read(head + count, 3 - count);
-      if (got == 0) break;
-      count += got;
-    }
-    const std::string_view start(head, count);
-    if (code_ == InputCode::kUtf16Le || code_ == InputCode::kUtf16Be) {
-      // The caller chose UTF-16 from this very mark.
-      byte_order_mark_ = count >= 2;
-      pending_.assign(start.substr(std::min<std::size_t>(count, 2)));
-    } else {
-      byte_order_mark_ = start == kUtf8Bom;
-      if (!byte_order_mark_) pending_.assign(start);
-    }
-  }
+  if (!started_) return Start(buffer, size);
   switch (code_) {
     case InputCode::kUtf8:
+    case InputCode::kUtf16MarkElseUtf8:
       return ReadUtf8(buffer, size);
     case InputCode::kWindows1252:
       return ReadWindows1252(buffer, size);
@@ -43,6 +25,45 @@ std::size_t InputBytes::Read(char* buffer, std::size_t size) {
       return ReadUtf16(buffer, size);
   }
   return 0;
+}
+
+std::size_t InputBytes::Start(char* buffer, std::size_t size) {
+  started_ = true;
+  // A short read must not hide the mark: at least three bytes are gathered first, into the
+  // caller's block when it has room, so that a small file takes one read.
+  char head[3];
+  char* const into = size >= 3 ? buffer : head;
+  const std::size_t room = size >= 3 ? size : 3;
+  std::size_t count = 0;
+  while (count < 3) {
+    const std::size_t got = file_.Read(into + count, room - count);
+    if (got == 0) break;
+    count += got;
+  }
+  const std::string_view start(into, std::min<std::size_t>(count, 3));
+  if (code_ == InputCode::kUtf16MarkElseUtf8) {
+    const TextEncoding found = DetectEncoding(start.substr(0, 2)).encoding;
+    code_ = found == TextEncoding::kUtf16Le   ? InputCode::kUtf16Le
+            : found == TextEncoding::kUtf16Be ? InputCode::kUtf16Be
+                                              : InputCode::kUtf8;
+  }
+  std::size_t mark = 0;
+  if (code_ == InputCode::kUtf16Le || code_ == InputCode::kUtf16Be) {
+    // The code was chosen from this very mark.
+    byte_order_mark_ = count >= 2;
+    mark = std::min<std::size_t>(count, 2);
+  } else {
+    byte_order_mark_ = start == kUtf8Bom;
+    mark = byte_order_mark_ ? 3 : 0;
+  }
+  if (code_ == InputCode::kUtf8 && into == buffer) {
+    const std::size_t rest = count - mark;
+    if (mark > 0) std::memmove(buffer, buffer + mark, rest);
+    // The mark alone so far: the text comes with the next read, or the file is empty.
+    return rest > 0 ? rest : file_.Read(buffer, size);
+  }
+  pending_.assign(into + mark, count - mark);
+  return Read(buffer, size);
 }
 
 std::size_t InputBytes::ReadUtf8(char* buffer, std::size_t size) {

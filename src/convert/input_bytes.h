@@ -18,6 +18,8 @@ class InputBytes final : public json::ByteSource {
   bool byte_order_mark() const { return byte_order_mark_; }
 
  private:
+  // The first read: finds the byte order mark (and, for kUtf16MarkElseUtf8, the code).
+  std::size_t Start(char* buffer, std::size_t size);
   std::size_t ReadUtf8(char* buffer, std::size_t size);
   std::size_t ReadWindows1252(char* buffer, std::size_t size);
   std::size_t ReadAnsi(char* buffer, std::size_t size);
@@ -27,7 +29,7 @@ class InputBytes final : public json::ByteSource {
   std::size_t HandOutCarry(char* buffer, std::size_t size);
 
   InputFile& file_;
-  const InputCode code_;
+  InputCode code_;
   bool started_ = false;
   bool byte_order_mark_ = false;
   std::string pending_;  // bytes read ahead while looking for the byte order mark

@@ -1,8 +1,12 @@
 #include "convert/standard_xml.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "convert/elements_writer.h"
 #include "convert/input_bytes.h"
 #include "convert/xpath_writer.h"
+#include "json/strict_reader.h"
 
 namespace korvalen {
 
@@ -25,10 +29,25 @@ TextView XmlFormatName(XmlFormat format) {
   return u"classic";
 }
 
+std::size_t StandardReaderBlock(std::uint64_t input_size) {
+  // Room for the whole of a small input and the end mark: it is read in one call.
+  constexpr std::uint64_t kSmallest = 4096;
+  if (input_size == 0 || input_size >= json::kStrictBlockBytes) return json::kStrictBlockBytes;
+  return static_cast<std::size_t>(std::bit_ceil(std::max(input_size + 1, kSmallest)));
+}
+
+std::size_t StandardWriterBlock(std::uint64_t input_size) {
+  // An output is rarely more than twice its input; the writers need kMostRoom at the least.
+  if (input_size == 0 || input_size >= BufferedWriter::kBlockBytes / 2) {
+    return BufferedWriter::kBlockBytes;
+  }
+  return BufferedWriter::kMostRoom;
+}
+
 StandardXmlResult WriteStandardXml(json::ByteSource& input, ByteSink& output,
                                    const StandardXmlOptions& options,
                                    const std::function<void(std::uint64_t)>& progress) {
-  BufferedWriter out(output);
+  BufferedWriter out(output, StandardWriterBlock(options.input_size));
   StandardXmlResult result = options.format == XmlFormat::kXpath
                                  ? WriteXpathXml(input, out, options, progress)
                                  : WriteElementsXml(input, out, options, progress);

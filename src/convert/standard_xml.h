@@ -30,14 +30,22 @@ inline bool UsesTabs(XmlFormat) { return true; }
 // How the input's bytes reach the reader as UTF-8. A UTF-8 byte order mark is skipped in the
 // one-byte codes; the UTF-16 codes expect and skip their own mark.
 // kAnsi: the system's ANSI code page, where it is not Windows-1252.
-enum class InputCode { kUtf8, kWindows1252, kAnsi, kUtf16Le, kUtf16Be };
+// kUtf16MarkElseUtf8: UTF-16 when the input starts with a UTF-16 byte order mark, else UTF-8.
+enum class InputCode { kUtf8, kWindows1252, kAnsi, kUtf16Le, kUtf16Be, kUtf16MarkElseUtf8 };
 
 struct StandardXmlOptions {
   XmlFormat format = XmlFormat::kElements;  // kElements or kXpath
   std::string root_tag = "XML";             // UTF-8; elements only, a valid NCName
   std::string array_tag = "row";
   bool tabs = true;
+  // The input's size when known (0: not known). A small input gets small buffers, so a batch of
+  // small files neither grows nor trims the heap for each of them.
+  std::uint64_t input_size = 0;
 };
+
+// The reader's first block and the writer's block for an input of `input_size` bytes.
+std::size_t StandardReaderBlock(std::uint64_t input_size);
+std::size_t StandardWriterBlock(std::uint64_t input_size);
 
 struct StandardXmlResult {
   std::optional<json::StrictError> error;  // the input is not JSON: nothing may be published

@@ -241,7 +241,7 @@ StandardXmlResult WriteXpathXml(json::ByteSource& input, BufferedWriter& out,
                                 const std::function<void(std::uint64_t)>& progress) {
   out.Append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   XpathWriter writer(out, options.tabs);
-  json::StrictReader<XpathWriter> reader(input, writer);
+  json::StrictReader<XpathWriter> reader(input, writer, StandardReaderBlock(options.input_size));
   if (progress) reader.SetProgress(progress);
   StandardXmlResult result;
   result.error = reader.Parse();
