@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Many small files through korvalen-cli: files per second into a fresh folder and over the
-# outputs of the previous run, at -j 1 and -j 2, next to `cp -r` of the same folder, and the
-# system calls per file of a whole -j 1 run (strace -f -c, when strace is installed).
+# outputs of the previous run, at -j 1 and -j 2, next to `cp -r` of the same folder, the standard
+# formats at -j 1, and the system calls per file of a whole -j 1 run (strace -f -c, when strace
+# is installed).
 # Usage: bench/small-files/run.sh [WORK_FOLDER]   (default /tmp/korvalen-small-bench)
 # Environment: KORVALEN_BENCH_FILES (default 2000), KORVALEN_BENCH_RUNS (runs per measurement,
 #              fastest kept, default 5), KORVALEN_CLI (a binary to measure instead of a fresh
@@ -50,6 +51,11 @@ for jobs in 1 2; do
     read -r s _ cpu < <(measure "$bin" --pause 0 -q -j "$jobs" -o "$work/out" "$work/in")
     row "$name -j $jobs over existing" "$s" "$cpu"
   done
+done
+for format in elements xpath; do
+  read -r s _ cpu < <(measure_before='rm -rf "$work/out" && mkdir "$work/out"' \
+    measure "$cli" --pause 0 -q -j 1 -f "$format" -o "$work/out" "$work/in")
+  row "new -j 1 fresh, $format" "$s" "$cpu"
 done
 echo "(the output folder is emptied, and the copy removed, before each run, untimed)"
 
