@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "convert/conversion_run.h"
+#include "convert/input_watch.h"
 #include "convert/paths.h"
 #include "convert/xml_names.h"
 #include "platform/ansi_code_page.h"
@@ -50,7 +51,9 @@ void Converter::ConvertStandardEntry(const Text& input_path, const Text& output_
 
   StandardXmlResult result;
   for (const InputCode code : InputCodes()) {
-    const std::unique_ptr<InputFile> input = fs_.OpenInput(input_path);
+    InputWatch watch;
+    WatchingFileSystem watched(fs_, watch);
+    const std::unique_ptr<InputFile> input = watched.OpenInput(input_path);
     // The target was looked up (or listed) a moment ago; an attempt that failed left it as it was.
     const std::unique_ptr<OutputFile> output =
         fs_.CreateOutputAfterStatus(output_path, output_status);
@@ -65,9 +68,16 @@ void Converter::ConvertStandardEntry(const Text& input_path, const Text& output_
       if (percent != shown) view_.SetProgressValue(shown = percent);
     };
     result = ConvertToStandardXml(*input, *output, options, code, progress);
+    // Part old, part new text (an editor saving into it, a download still arriving) must not
+    // replace a result.
+    if (watch.changed) {
+      Raise(kDeviceIoError,
+            u"The input changed while it was read, so it was not converted: " + input_path);
+    }
     const bool other_code = result.error &&
                             result.error->kind == json::StrictErrorKind::kIllFormedUtf8 &&
                             !result.byte_order_mark;
+    if (!result.error) output->Commit();
     if (!other_code) break;
   }
   if (result.error) {

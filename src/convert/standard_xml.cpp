@@ -63,7 +63,6 @@ StandardXmlResult ConvertToStandardXml(InputFile& input, OutputFile& output,
   OutputFileSink sink(output);
   StandardXmlResult result = WriteStandardXml(bytes, sink, options, progress);
   result.byte_order_mark = bytes.byte_order_mark();
-  if (!result.error) output.Commit();
   return result;
 }
 

@@ -59,8 +59,8 @@ StandardXmlResult WriteStandardXml(json::ByteSource& input, ByteSink& output,
                                    const StandardXmlOptions& options,
                                    const std::function<void(std::uint64_t)>& progress = {});
 
-// Converts one input file's bytes to one output file and commits the output only when the
-// input was valid JSON; an invalid input leaves the output uncommitted (and so unpublished).
+// Converts one input file's bytes to one output file, left for the caller to commit: only an
+// output of valid JSON (result.error empty) may be, and only when the input stayed the same.
 StandardXmlResult ConvertToStandardXml(InputFile& input, OutputFile& output,
                                        const StandardXmlOptions& options, InputCode code,
                                        const std::function<void(std::uint64_t)>& progress = {});

@@ -38,6 +38,20 @@ TEST_F(StandardRunTest, InvalidInputIsReportedAndKeepsThePreviousOutput) {
   EXPECT_EQ(view_.messages.back(), u"Done.");
 }
 
+TEST_F(StandardRunTest, AnInputThatChangedWhileItWasReadKeepsThePreviousOutput) {
+  dir_.WriteFile("out/moving.xml", "previous");
+  fs_.ChangeWhileRead(Input("moving.json", "{\"a\":1}"));
+  Input("still.json", "{\"a\":2}");
+  converter_.StartConverting();
+  ASSERT_EQ(view_.reports.size(), 1u);
+  EXPECT_NE(view_.reports[0].find(u"The input changed while it was read, so it was not converted"),
+            Text::npos)
+      << Utf8FromText(view_.reports[0]);
+  EXPECT_EQ(dir_.ReadFile("out/moving.xml"), "previous");
+  EXPECT_EQ(dir_.ReadFile("out/still.xml"), std::string(kDeclaration) + "<XML><a>2</a></XML>\n");
+  EXPECT_EQ(dir_.Names("out"), (std::vector<std::string>{"moving.xml", "still.xml"}));
+}
+
 TEST_F(StandardRunTest, InputEncodingsAllGiveUtf8) {
   const std::string expected = std::string(kDeclaration) + "<XML><row>caf\xC3\xA9</row></XML>\n";
   Input("bom.json", "\xEF\xBB\xBF[\"caf\xC3\xA9\"]");
