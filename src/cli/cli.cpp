@@ -198,6 +198,9 @@ int ConvertPipe(CliOptions options, std::ostream& out, std::ostream& err,
   FileList list;
   ConsoleView view(options, list, err, err, environment.err_is_terminal, environment.clock);
   list.AddEntry(TextFromNativeName(input));
+  view.ShowPathAs(TextFromNativeName(input), "-");
+  const std::string output = Utf8OfPath(PathOfUtf8(spool.path()) / "stdin.xml");
+  view.ShowPathAs(TextFromNativeName(output), "standard output");
   if (view.ShowsProgress()) view.SetInputSizes(InputSizes(list));
   Converter converter(view, environment.fs, environment.clock, options.pause_seconds,
                       options.encoding);
@@ -205,7 +208,7 @@ int ConvertPipe(CliOptions options, std::ostream& out, std::ostream& err,
   converter.StartConverting();
   if (view.stopped()) return kExitStopped;
   if (view.failures() > 0) return kExitFailures;
-  std::ifstream result(PathOfUtf8(spool.path()) / "stdin.xml", std::ios::binary);
+  std::ifstream result(PathOfUtf8(output), std::ios::binary);
   if (!result || !CopyStream(result, out) || !out.flush()) {
     err << kProgram << ": cannot write to standard output\n";
     return kExitFailures;

@@ -82,9 +82,16 @@ ConsoleView::ConsoleView(const CliOptions& options, FileList& list, std::ostream
       format_(options.format),
       clock_(clock) {}
 
+std::string ConsoleView::Shown(const Text& path) const {
+  for (const auto& [known, shown] : shown_paths_) {
+    if (known == path) return shown;
+  }
+  return Utf8FromText(path);
+}
+
 void ConsoleView::NoteReplacedCharacters(const Text& input_path, std::uint64_t count) {
   // The output differs from the input's text, so -q keeps it as it keeps every warning.
-  PrintLine(Utf8FromText(input_path) + ": warning: " + std::to_string(count) +
+  PrintLine(Shown(input_path) + ": warning: " + std::to_string(count) +
             (count == 1 ? " character" : " characters") +
             " that XML does not allow written as U+FFFD");
 }
@@ -213,14 +220,14 @@ void ConsoleView::FileFinished(const FileOutcome& outcome) {
   ++files_done_;
   const auto index = static_cast<std::size_t>(outcome.position - 1);
   if (outcome.position >= 1 && index < sizes_.size()) bytes_done_ += sizes_[index];
-  const std::string input = Utf8FromText(outcome.input_path);
+  const std::string input = Shown(outcome.input_path);
   switch (result) {
     case FileResult::kConverted:
-      if (!quiet_) PrintLine(input + ": converted to " + Utf8FromText(outcome.output_path));
+      if (!quiet_) PrintLine(input + ": converted to " + Shown(outcome.output_path));
       break;
     case FileResult::kRepaired:
       PrintLine(input + ": warning: " + ConsoleLines(reason) + "; converted to " +
-                Utf8FromText(outcome.output_path));
+                Shown(outcome.output_path));
       break;
     case FileResult::kFailed:
     case FileResult::kRefused:

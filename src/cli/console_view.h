@@ -35,6 +35,11 @@ class ConsoleView final : public ConversionView {
   bool ShowsProgress() const { return err_is_terminal_ && !quiet_; }
   // The size in bytes of each entry's input by list position, for the rate and the time left.
   void SetInputSizes(std::vector<std::uint64_t> sizes) { sizes_ = std::move(sizes); }
+  // Lines name the file at `path` as `shown`: a pipe's spooled files are the user's standard
+  // input and output, not temporary files that are gone once the run ends.
+  void ShowPathAs(const Text& path, std::string shown) {
+    shown_paths_.emplace_back(path, std::move(shown));
+  }
 
   int EntryCount() override { return list_.EntryCount(); }
   Text EntryText(int position) override { return list_.EntryText(position); }
@@ -86,11 +91,13 @@ class ConsoleView final : public ConversionView {
 
  private:
   std::vector<Text> subfolders_;
+  std::vector<std::pair<Text, std::string>> shown_paths_;
   // Recomputes and redraws the progress line, unless it was drawn less than 0.1 s ago.
   void UpdateProgress();
   void DrawBar();
   void EndBar();
   void PrintLine(const std::string& line);
+  std::string Shown(const Text& path) const;
   // Standard error's text goes out through `held_`: at once, or at the batch's end.
   void Put(std::string_view text) { held_.append(text); }
   void Flush();

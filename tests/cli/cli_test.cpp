@@ -382,6 +382,9 @@ TEST_F(CliConvertTest, DashConvertsStandardInputToStandardOutput) {
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<XML><a_x0020_b><row>1</row><row>x&amp;y</row></a_x0020_b></XML>\n");
   EXPECT_NE(err_.str().find("Done."), std::string::npos);
+  // The spooled files are named as what they stand for, not as temporary files.
+  EXPECT_NE(err_.str().find("-: converted to standard output\n"), std::string::npos) << err_.str();
+  EXPECT_EQ(err_.str().find("stdin.xml"), std::string::npos) << err_.str();
 
   std::istringstream classic("{\"k\":1}");
   out_.str("");
@@ -395,7 +398,8 @@ TEST_F(CliConvertTest, DashConvertsStandardInputToStandardOutput) {
   environment.in = &bad;
   EXPECT_EQ(cli::Run(Args{"-f", "xpath", "-"}, out_, err_, environment), kExitFailures);
   EXPECT_EQ(out_.str(), "");
-  EXPECT_NE(err_.str().find("stdin.json: line 1, column 8: expected '\"'"), std::string::npos);
+  EXPECT_NE(err_.str().find("-: stdin.json: line 1, column 8: expected '\"'"), std::string::npos)
+      << err_.str();
 }
 
 }  // namespace
