@@ -199,7 +199,13 @@ void OutputTextStream::WriteLineUtf8(std::string_view utf8, bool ascii) {
   if (!file_ || closed_) ThrowNotOpen();
   if (write_error_) throw OutputStopped{};
   AppendBytes(utf8);
-  AppendBytes("\r\n");
+  if (kBlockBytes - used_ > 2) {
+    buffer_[used_] = '\r';
+    buffer_[used_ + 1] = '\n';
+    used_ += 2;
+  } else {
+    AppendBytes("\r\n");
+  }
 }
 
 std::span<char> OutputTextStream::DirectRoom() {

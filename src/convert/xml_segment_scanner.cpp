@@ -46,10 +46,10 @@ Census TakeCensus(std::basic_string_view<Unit> s) {
   return census;
 }
 
-// A name read from UTF-8 compact text as TagStack holds it.
-void AssignTag(Text& tag, std::u16string_view name) { tag.assign(name); }
-void AssignTag(Text& tag, std::string_view utf8) {
-  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; })) {
+// A name read from UTF-8 compact text as TagStack holds it; `ascii` when it is known to be.
+void AssignTag(Text& tag, std::u16string_view name, bool) { tag.assign(name); }
+void AssignTag(Text& tag, std::string_view utf8, bool ascii) {
+  if (ascii || unit_scan::IsAscii(utf8)) {
     tag.assign(utf8.begin(), utf8.end());
     return;
   }
@@ -216,7 +216,7 @@ void BasicSegmentScanner<Unit>::Open(View name) {
   auto& tags = state_.TagStack;
   const auto depth = static_cast<std::size_t>(state_.Depth);
   tags.resize(depth + 1);
-  AssignTag(tags[depth], name);
+  AssignTag(tags[depth], name, segment_ascii_);
   xml_lines::Indent(line_, xml_lines::UsesTabs(options_), depth + 1);
   xml_lines::StartTag(line_, name);
   Write(kLabelOpenWrite);
