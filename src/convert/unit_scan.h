@@ -134,6 +134,19 @@ KORVALEN_UNIT_SCAN_INLINE void VisitMarks(std::basic_string_view<Unit> s, const 
       if (i < n) visit(i, bits(n - kPerBlock) >> (sizeof(Unit) * (kPerBlock - (n - i))));
       return;
     }
+    if constexpr (sizeof(Unit) == 1) {
+      // Most segments are shorter than a block: eight bytes a step, the same way.
+      if (marks.template fits_blocks<Unit>() && n >= 8) {
+        const auto bits = [&](std::size_t at) {
+          return marks.template Bits<Unit>(
+                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + at))) &
+                 0xFFu;
+        };
+        if (!visit(0, bits(0))) return;
+        if (n > 8) visit(8, bits(n - 8) >> (16 - n));
+        return;
+      }
+    }
   }
 #endif
   for (; i < n; ++i) {

@@ -197,7 +197,7 @@ void BasicSegmentScanner<Unit>::OtherSegment(View s) {
     View text = text_.view();
     while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
-    trap_.Step(kLabelElementTextWrite, [&] { Send(text); });
+    trap_.Step(kLabelElementTextWrite, [&] { Send(text, false); });
     for (std::size_t n = census.close_braces; n > 0; --n) ClosePlain();
   }
 }
@@ -286,44 +286,32 @@ void BasicSegmentScanner<Unit>::AppendTagAtDepth(int label, bool end) {
 
 template <class Unit>
 void BasicSegmentScanner<Unit>::Write(int label) {
-  trap_.Step(label, [&] { Send(line_.view()); });
+  trap_.Step(label, [&] { Send(line_.view(), false); });
 }
 
 template <class Unit>
 void BasicSegmentScanner<Unit>::WriteLine(int label) {
-  trap_.Step(label, [&] { SendLine(line_.view()); });
+  trap_.Step(label, [&] { Send(line_.view(), true); });
 }
 
 template <class Unit>
 void BasicSegmentScanner<Unit>::EndLine(int label) {
-  trap_.Step(label, [&] { SendLine(View()); });
+  trap_.Step(label, [&] { Send(View(), true); });
 }
 
 template <class Unit>
-void BasicSegmentScanner<Unit>::Send(View text) {
+void BasicSegmentScanner<Unit>::Send(View text, bool line) {
   if constexpr (std::is_same_v<Unit, char>) {
-    if (wide_line_) {
-      wide_line_ = false;
-      out_.Write(UnitsOf(text));
+    if (!wide_line_) {
+      const bool ascii = SentAscii();
+      line ? out_.WriteLineUtf8(text, ascii) : out_.WriteUtf8(text, ascii);
       return;
     }
-    out_.WriteUtf8(text, SentAscii());
+    wide_line_ = false;
+    const Text units = UnitsOf(text);
+    line ? out_.WriteLine(units) : out_.Write(units);
   } else {
-    out_.Write(text);
-  }
-}
-
-template <class Unit>
-void BasicSegmentScanner<Unit>::SendLine(View text) {
-  if constexpr (std::is_same_v<Unit, char>) {
-    if (wide_line_) {
-      wide_line_ = false;
-      out_.WriteLine(UnitsOf(text));
-      return;
-    }
-    out_.WriteLineUtf8(text, SentAscii());
-  } else {
-    out_.WriteLine(text);
+    line ? out_.WriteLine(text) : out_.Write(text);
   }
 }
 

@@ -46,8 +46,8 @@ class BasicSegmentScanner {
   void Write(int label);
   void WriteLine(int label);
   void EndLine(int label);
-  void Send(View text);
-  void SendLine(View text);
+  // Hands text to the stream, ending the line after it when `line`.
+  void Send(View text, bool line);
   // Over UTF-8: whether what is sent is ASCII, told to the stream. The segment and the array
   // tag say it for every line but one that took a tag from TagStack beyond ASCII.
   bool SentAscii() {

@@ -42,11 +42,7 @@ void AppendEscaped(Out& out, char16_t c) {
 // Appends ASCII text (literals, numbers) to compact text of either kind.
 template <class Out, class Ascii>
 void AppendAscii(Out& out, const Ascii& ascii) {
-  using Unit = typename Out::value_type;
-  const std::size_t start = out.size();
-  out.resize(start + ascii.size());
-  std::transform(ascii.begin(), ascii.end(), out.begin() + static_cast<std::ptrdiff_t>(start),
-                 [](auto c) { return static_cast<Unit>(c); });
+  out.append(ascii.begin(), ascii.end());
 }
 
 // Appends a run of the text's characters: UTF-8 bytes as they stand, anything else widened.
