@@ -51,6 +51,16 @@ class BasicTextLine {
   void Put(TextView text) requires std::is_same_v<Unit, char> {
     Reserve(3 * text.size());
     char* out = data_.get() + size_;
+    char16_t any = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      out[i] = static_cast<char>(text[i]);
+      any |= text[i];
+    }
+    if (any < 0x80) {
+      size_ += text.size();
+      return;
+    }
+    took_beyond_ascii_ = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
       const char32_t c = text[i];
       if (c < 0x80) {
@@ -73,6 +83,12 @@ class BasicTextLine {
     }
     size_ = static_cast<std::size_t>(out - data_.get());
   }
+  // Whether 16-bit text beyond ASCII was put since the last call.
+  bool TookBeyondAscii() requires std::is_same_v<Unit, char> {
+    const bool took = took_beyond_ascii_;
+    took_beyond_ascii_ = false;
+    return took;
+  }
   void Fill(std::size_t count, Unit c) {
     Reserve(count);
     std::fill_n(data_.get() + size_, count, c);
@@ -91,6 +107,7 @@ class BasicTextLine {
   std::unique_ptr<Unit[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  bool took_beyond_ascii_ = false;
 };
 
 using TextLine = BasicTextLine<char16_t>;

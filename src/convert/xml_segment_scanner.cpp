@@ -270,16 +270,16 @@ void BasicSegmentScanner<Unit>::AppendTagAtDepth(int label, bool end) {
       Raise(kSubscriptOutOfRange);
     }
     const TextView tag = tags[static_cast<std::size_t>(state_.Depth)];
-    if constexpr (std::is_same_v<Unit, char>) {
-      if (!std::all_of(tag.begin(), tag.end(), [](char16_t c) { return c < 0x80; })) {
-        tags_ascii_ = false;
-        wide_line_ = wide_line_ || HasLoneSurrogate(tag);
-      }
-    }
     if (end) {
       xml_lines::EndTag(line_, tag);
     } else {
       xml_lines::StartTag(line_, tag);
+    }
+    if constexpr (std::is_same_v<Unit, char>) {
+      if (line_.TookBeyondAscii()) {
+        tags_ascii_ = false;
+        wide_line_ = wide_line_ || HasLoneSurrogate(tag);
+      }
     }
   });
 }
