@@ -50,7 +50,8 @@ Census TakeCensus(std::basic_string_view<Unit> s) {
 void AssignTag(Text& tag, std::u16string_view name, bool) { tag.assign(name); }
 void AssignTag(Text& tag, std::string_view utf8, bool ascii) {
   if (ascii || unit_scan::IsAscii(utf8)) {
-    tag.assign(utf8.begin(), utf8.end());
+    tag.resize(utf8.size());  // assigning narrow characters goes through a slow general path
+    std::copy(utf8.begin(), utf8.end(), tag.begin());
     return;
   }
   tag.resize(Utf16LengthOfUtf8(utf8));

@@ -42,7 +42,11 @@ void AppendEscaped(Out& out, char16_t c) {
 // Appends ASCII text (literals, numbers) to compact text of either kind.
 template <class Out, class Ascii>
 void AppendAscii(Out& out, const Ascii& ascii) {
-  out.append(ascii.begin(), ascii.end());
+  if constexpr (std::is_same_v<typename Out::value_type, typename Ascii::value_type>) {
+    out.append(ascii.data(), ascii.size());
+  } else {
+    for (const auto c : ascii) out.push_back(static_cast<typename Out::value_type>(c));
+  }
 }
 
 // Appends a run of the text's characters: UTF-8 bytes as they stand, anything else widened.
@@ -239,7 +243,8 @@ std::size_t BasicCompactJsonReader<CharT>::BeginMember(const Frame& frame) {
   if (frame.count > 0) out_->push_back(',');
   out_->push_back('"');
   out_->append(CurrentKey(frame));
-  AppendAscii(*out_, "\":"sv);
+  out_->push_back('"');
+  out_->push_back(':');
   return mark;
 }
 
