@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/xml_chunk.h"
 #include "convert/xml_emit.h"
 
 namespace korvalen {
@@ -15,6 +16,9 @@ class CountingStream : public XmlTextStream {
  public:
   void Write(TextView text) override { characters_ += text.size(); }
   void WriteLine(TextView text) override { characters_ += text.size() + 2; }
+  // UTF-8 counted in bytes, as the file's stream copies it.
+  void WriteUtf8(std::string_view utf8, bool) override { characters_ += utf8.size(); }
+  void WriteLineUtf8(std::string_view utf8, bool) override { characters_ += utf8.size() + 2; }
   std::size_t characters() const { return characters_; }
 
  protected:
@@ -57,6 +61,28 @@ Text ArrayOfObjects(std::size_t size) {
   return text + u"]}";
 }
 
+// Nested UTF-8 as real files have it: objects three to five deep, arrays of objects and of
+// arrays, strings of mixed length with escapes and text beyond ASCII, numbers of every form.
+std::string NestedUtf8(std::size_t size) {
+  const std::string words[] = {"alpha",           "caf\xC3\xA9",      "\xE6\x9D\xB1\xE4\xBA\xAC",
+                               "line\\nbreak",    "\xF0\x9F\x98\x80", "a > b & c",
+                               "\\u00e9t\\u00e9", "na\xC3\xAFve"};
+  const std::string numbers[] = {"0", "-17", "3.25", "1e-7", "-9.135829e+29", "267577052267"};
+  std::string text = "{\n";
+  for (std::size_t i = 0; text.size() < size; ++i) {
+    const std::string& w = words[i % 8];
+    const std::string& n = numbers[i % 6];
+    std::string sentence;
+    for (std::size_t k = 0; k < 1 + i % 13; ++k) sentence += words[(i + k * 3) % 8] + " ";
+    text += i > 0 ? ",\n" : "";
+    text += "  \"node" + std::to_string(i) + "\": {\"" + w + "\": {\"id\": " + n +
+            ", \"tags\": [\"" + w + "\", " + n + "], \"note\": \"" + sentence + "\"}, ";
+    text += "\"rows\": [{\"x\": " + n + ", \"y\": [[1, 2], {\"z\": \"" + w + "\"}]}, \"" +
+            sentence + "\"], \"ok\": " + (i % 2 ? "true" : "null") + "}";
+  }
+  return text + "\n}\n";
+}
+
 // Converts `input` once per iteration into a fresh `Stream`; `convert` is the emission to run.
 template <class Stream, class Input, class Convert>
 void Run(benchmark::State& state, const Input& input, Convert convert) {
@@ -89,6 +115,18 @@ void BM_ConvertFlatObjectBytesDirect(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_ConvertFlatObjectBytesDirect)->Arg(64 << 10)->Arg(1 << 20);
+
+// The general path over UTF-8 bytes, with the direct path taking what it can.
+void BM_ConvertNestedUtf8(benchmark::State& state) {
+  const std::string bytes = NestedUtf8(static_cast<std::size_t>(state.range(0)));
+  Run<DirectCountingStream>(
+      state, bytes,
+      [](auto& out, auto& emit_state, auto& options, const std::string& input, auto& trap) {
+        const std::u8string_view utf8(reinterpret_cast<const char8_t*>(input.data()), input.size());
+        ConvertTextChunk(out, emit_state, options, utf8, trap);
+      });
+}
+BENCHMARK(BM_ConvertNestedUtf8)->Arg(1 << 20);
 
 void BM_EmitCompactArrayOfObjects(benchmark::State& state) {
   const Text text = ArrayOfObjects(static_cast<std::size_t>(state.range(0)));

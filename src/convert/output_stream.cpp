@@ -186,6 +186,28 @@ void OutputTextStream::WriteLine(TextView text) {
   }
 }
 
+void OutputTextStream::WriteUtf8(std::string_view utf8, bool ascii) {
+  // A half pair held back is joined with what follows by the 16-bit way.
+  if (!utf8_ || held_surrogate_ != 0) return XmlTextStream::WriteUtf8(utf8, ascii);
+  if (!file_ || closed_) ThrowNotOpen();
+  if (write_error_) throw OutputStopped{};
+  AppendBytes(utf8);
+}
+
+void OutputTextStream::WriteLineUtf8(std::string_view utf8, bool ascii) {
+  if (!utf8_ || held_surrogate_ != 0) return XmlTextStream::WriteLineUtf8(utf8, ascii);
+  if (!file_ || closed_) ThrowNotOpen();
+  if (write_error_) throw OutputStopped{};
+  AppendBytes(utf8);
+  if (kBlockBytes - used_ > 2) {
+    buffer_[used_] = '\r';
+    buffer_[used_ + 1] = '\n';
+    used_ += 2;
+  } else {
+    AppendBytes("\r\n");
+  }
+}
+
 std::span<char> OutputTextStream::DirectRoom() {
   if (!file_ || closed_ || write_error_) return {};
   if (held_surrogate_ != 0) return {};  // the next statement's own write settles it

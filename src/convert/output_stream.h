@@ -47,6 +47,9 @@ class OutputTextStream final : public XmlTextStream {
   // every later one OutputStopped; Close refuses to commit, so the previous target stays intact.
   void Write(TextView text) override;
   void WriteLine(TextView text) override;
+  // UTF-8 goes into the block as it stands when the file is written in UTF-8.
+  void WriteUtf8(std::string_view utf8, bool ascii) override;
+  void WriteLineUtf8(std::string_view utf8, bool ascii) override;
   std::span<char> DirectRoom() override;
   void CommitDirect(std::size_t count) override;
 

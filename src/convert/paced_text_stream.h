@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <span>
+#include <string_view>
 
 #include "convert/xml_emit.h"
 
@@ -23,12 +24,16 @@ class PacedTextStream final : public XmlTextStream {
   // The same characters reach `out`, in pieces when the text is longer than the room left.
   void Write(TextView text) override;
   void WriteLine(TextView text) override;
+  // UTF-8 is paced by the 16-bit units it stands for.
+  void WriteUtf8(std::string_view utf8, bool ascii) override;
+  void WriteLineUtf8(std::string_view utf8, bool ascii) override;
   std::span<char> DirectRoom() override { return out_.DirectRoom(); }
   void CommitDirect(std::size_t count) override { out_.CommitDirect(count); }
 
  private:
   // Writes all of `text` but what fits the current stretch; returns the rest.
   TextView Pace(TextView text);
+  std::string_view Pace(std::string_view utf8, bool ascii);
 
   XmlTextStream& out_;
   std::function<void()> keep_live_;

@@ -191,7 +191,7 @@ void ChunkConversion::Run(std::basic_string_view<CharT> text, Positions& positio
                           std::int64_t position, bool too_large) {
   constexpr bool kUtf8 = std::is_same_v<CharT, char8_t>;
   json::BasicCompactJsonReader<CharT> reader(text_limit_);
-  std::u16string compact;
+  typename json::BasicCompactJsonReader<CharT>::CompactText compact;
   const auto notify = [&](std::int64_t reached) {
     if (!after_value_) return;
     // A UTF-8 position never counts fewer bytes than units: while even the most units it can

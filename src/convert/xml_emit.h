@@ -25,6 +25,11 @@ class XmlTextStream {
   virtual ~XmlTextStream() = default;
   virtual void Write(TextView text) = 0;
   virtual void WriteLine(TextView text) = 0;
+  // The same for text given as valid UTF-8, which a stream that writes UTF-8 takes as it stands;
+  // by default it is decoded and written as 16-bit text. `ascii` tells that no byte is above
+  // 0x7F, which spares a stream that counts characters a look at them.
+  virtual void WriteUtf8(std::string_view utf8, bool ascii);
+  virtual void WriteLineUtf8(std::string_view utf8, bool ascii);
 
   // Room for encoded (Windows-1252) bytes put straight into the stream; empty when such a write
   // could fail or fill the stream's block, so every failure still meets a statement's own write.

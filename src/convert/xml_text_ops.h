@@ -1,6 +1,8 @@
 // The two text operations the XML scanner cuts and cleans its segments with.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/text_line.h"
@@ -16,11 +18,14 @@ Text StripAndTrim(TextView s, TextView characters);
 void AppendStripAndTrim(Text& out, TextView s, TextView characters);
 void AppendStripAndTrim(Text& out, TextView s, const unit_scan::UnitSet& removed);
 void AppendStripAndTrim(TextLine& out, TextView s, const unit_scan::UnitSet& removed);
+// The same over UTF-8 compact text; `removed` holds ASCII characters only.
+void AppendStripAndTrim(ByteLine& out, std::string_view s, const unit_scan::UnitSet& removed);
 
 // `s` without its "[" and "]", cut at every ","; n commas give n + 1 items, empty ones
 // included, and nothing left gives no items. The items are views into `s`, or into `buffer`
 // (which the call overwrites) when `s` holds brackets; reused buffers keep the split
 // allocation-free.
 void SplitItems(TextView s, Text& buffer, std::vector<TextView>& items);
+void SplitItems(std::string_view s, std::string& buffer, std::vector<std::string_view>& items);
 
 }  // namespace korvalen

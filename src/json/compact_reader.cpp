@@ -20,9 +20,11 @@ using namespace std::string_view_literals;
 constexpr std::size_t kLinearScanLimit = 8;
 
 // Writes `c`, escaped where the compact text escapes it; returns the units written (up to 6).
-std::size_t EscapeInto(char16_t c, char16_t* out) {
+// Only ASCII is written unescaped, so bytes take it as well as 16-bit units.
+template <class Unit>
+std::size_t EscapeInto(char16_t c, Unit* out) {
   if (JsonEscapeLetter(c) == 0) {
-    *out = c;
+    *out = static_cast<Unit>(c);
     return 1;
   }
   return WriteJsonEscape(c, out);
@@ -31,13 +33,30 @@ std::size_t EscapeInto(char16_t c, char16_t* out) {
 // Room for the escapes of a run of characters beyond ASCII, twelve units for the widest.
 constexpr std::size_t kEscapedRun = 192;
 
-void AppendEscaped(std::u16string& out, char16_t c) {
-  if (JsonEscapeLetter(c) == 0) {
-    out.push_back(c);
-    return;
+template <class Out>
+void AppendEscaped(Out& out, char16_t c) {
+  typename Out::value_type escape[6];
+  out.append(escape, EscapeInto(c, escape));
+}
+
+// Appends ASCII text (literals, numbers) to compact text of either kind.
+template <class Out, class Ascii>
+void AppendAscii(Out& out, const Ascii& ascii) {
+  if constexpr (std::is_same_v<typename Out::value_type, typename Ascii::value_type>) {
+    out.append(ascii.data(), ascii.size());
+  } else {
+    for (const auto c : ascii) out.push_back(static_cast<typename Out::value_type>(c));
   }
-  char16_t escape[6];
-  out.append(escape, WriteJsonEscape(c, escape));
+}
+
+// Appends a run of the text's characters: UTF-8 bytes as they stand, anything else widened.
+template <class CharT, class Out>
+void AppendRun(std::basic_string_view<CharT> run, Out& out) {
+  if constexpr (std::is_same_v<Out, std::string>) {
+    out.append(reinterpret_cast<const char*>(run.data()), run.size());
+  } else {
+    lexis::AppendWidened(run, out);
+  }
 }
 
 // CopiedRun over the text's code units; UTF-8 stops at every byte beyond ASCII, as bytes do.
@@ -60,7 +79,7 @@ bool StartsWith(std::basic_string_view<CharT> text, std::string_view ascii) {
 
 template <class CharT>
 CompactRead BasicCompactJsonReader<CharT>::Read(std::basic_string_view<CharT> text,
-                                                std::int64_t& position, std::u16string& out) {
+                                                std::int64_t& position, CompactText& out) {
   this->Start(text, position);
   out_ = &out;
   out.clear();
@@ -91,12 +110,37 @@ CompactRead BasicCompactJsonReader<CharT>::Read(std::basic_string_view<CharT> te
     out.clear();
     return CompactRead::kSplitCharacter;
   }
-  if (too_large_ || out.size() > text_limit_) {
+  if (too_large_ || OutUnits() > text_limit_) {
     out.clear();
     return CompactRead::kTooLarge;  // `position` was not touched
   }
   position = pos_;
   return CompactRead::kValue;
+}
+
+template <class CharT>
+std::size_t BasicCompactJsonReader<CharT>::OutUnits() const {
+  const std::size_t size = out_->size();
+  if constexpr (kUtf8) {
+    // Never fewer bytes than units: counted only when the bytes pass the limit.
+    if (size > text_limit_) {
+      const auto* bytes = reinterpret_cast<const char8_t*>(out_->data());
+      return CountUtf16Units(bytes, bytes + size);
+    }
+  }
+  return size;
+}
+
+template <class CharT>
+std::u16string BasicCompactJsonReader<CharT>::KeyText(KeyView key) {
+  if constexpr (kUtf8) {
+    std::u16string text;
+    lexis::AppendWidened(
+        std::u8string_view(reinterpret_cast<const char8_t*>(key.data()), key.size()), text);
+    return text;
+  } else {
+    return std::u16string(key);
+  }
 }
 
 template <class CharT>
@@ -163,7 +207,7 @@ bool BasicCompactJsonReader<CharT>::CloseFinished() {
     const Frame done = std::move(Top());
     stack_.pop_back();
     top_ = stack_.empty() ? nullptr : &stack_.back();
-    out_->push_back(done.object ? u'}' : u']');
+    out_->push_back(done.object ? '}' : ']');
     keys_.resize(done.keys_begin);
     key_spans_.resize(done.key_spans_begin);
     if (stack_.empty()) return true;
@@ -173,7 +217,7 @@ bool BasicCompactJsonReader<CharT>::CloseFinished() {
 
 template <class CharT>
 void BasicCompactJsonReader<CharT>::TakeBack(std::size_t mark) {
-  if (out_->size() > text_limit_) too_large_ = true;
+  if (OutUnits() > text_limit_) too_large_ = true;
   out_->resize(mark);
 }
 
@@ -189,17 +233,18 @@ void BasicCompactJsonReader<CharT>::Open(bool array, std::size_t mark, bool drop
   // An array is only opened on its "["; an object passes over one character unseen (the "{",
   // or in a streamed read the "," or "}" the previous call stopped at).
   lexis::PassUnits(text_, pos_, 1);
-  out_->push_back(array ? u'[' : u'{');
+  out_->push_back(array ? '[' : '{');
   top_ = &stack_.emplace_back(std::move(frame));
 }
 
 template <class CharT>
 std::size_t BasicCompactJsonReader<CharT>::BeginMember(const Frame& frame) {
   const std::size_t mark = out_->size();
-  if (frame.count > 0) out_->push_back(u',');
-  out_->push_back(u'"');
+  if (frame.count > 0) out_->push_back(',');
+  out_->push_back('"');
   out_->append(CurrentKey(frame));
-  out_->append(u"\":"sv);
+  out_->push_back('"');
+  out_->push_back(':');
   return mark;
 }
 
@@ -219,7 +264,7 @@ bool BasicCompactJsonReader<CharT>::MemberScalar(int first) {
   const std::int64_t start = pos_;
   const bool read = WriteScalar(first);
   if (!read || duplicate) {
-    if (read) NoteProblem(u"Key already present: " + std::u16string(CurrentKey(frame)), start);
+    if (read) NoteProblem(u"Key already present: " + KeyText(CurrentKey(frame)), start);
     TakeBack(mark);
     pending_ = true;
     return false;
@@ -232,14 +277,14 @@ bool BasicCompactJsonReader<CharT>::MemberScalar(int first) {
 template <class CharT>
 void BasicCompactJsonReader<CharT>::OpenElement(bool array) {
   const std::size_t mark = out_->size();
-  if (Top().count > 0) out_->push_back(u',');
+  if (Top().count > 0) out_->push_back(',');
   Open(array, mark, false);
 }
 
 template <class CharT>
 bool BasicCompactJsonReader<CharT>::ElementScalar(int c) {
   const std::size_t mark = out_->size();
-  if (Top().count > 0) out_->push_back(u',');
+  if (Top().count > 0) out_->push_back(',');
   const bool read = WriteScalar(c);
   if (read) {
     ++Top().count;
@@ -253,7 +298,7 @@ template <class CharT>
 bool BasicCompactJsonReader<CharT>::Receive(Frame& parent, const Frame& child) {
   if (parent.object) {
     if (child.dropped) {
-      NoteProblem(u"Key already present: " + std::u16string(CurrentKey(parent)), pos_);
+      NoteProblem(u"Key already present: " + KeyText(CurrentKey(parent)), pos_);
       TakeBack(child.mark);
       pending_ = true;
     } else {
@@ -267,11 +312,11 @@ bool BasicCompactJsonReader<CharT>::Receive(Frame& parent, const Frame& child) {
 }
 
 template <class CharT>
-bool BasicCompactJsonReader<CharT>::HasKey(const Frame& frame, std::u16string_view key) const {
+bool BasicCompactJsonReader<CharT>::HasKey(const Frame& frame, KeyView key) const {
   if (frame.key_index) return frame.key_index->find(key) != frame.key_index->end();
   for (std::size_t i = frame.key_spans_begin; i < key_spans_.size(); ++i) {
     const auto [start, length] = key_spans_[i];
-    if (std::u16string_view(keys_).substr(start, length) == key) return true;
+    if (KeyView(keys_).substr(start, length) == key) return true;
   }
   return false;
 }
@@ -287,7 +332,7 @@ void BasicCompactJsonReader<CharT>::AddKey(Frame& frame) {
     frame.key_index = std::make_unique<KeySet>();
     for (std::size_t i = frame.key_spans_begin; i < key_spans_.size(); ++i) {
       const auto [start, length] = key_spans_[i];
-      frame.key_index->emplace(std::u16string_view(keys_).substr(start, length));
+      frame.key_index->emplace(KeyView(keys_).substr(start, length));
     }
   }
 }
@@ -316,8 +361,8 @@ void BasicCompactJsonReader<CharT>::WriteString() {
   SkipBlanks();
   const int quote = Char();
   ++pos_;
-  std::u16string& out = *out_;
-  out.push_back(u'"');
+  CompactText& out = *out_;
+  out.push_back('"');
   while (Within()) {
     Watch();
     const int c = lexis::Code(text_[static_cast<std::size_t>(pos_ - 1)]);
@@ -326,7 +371,7 @@ void BasicCompactJsonReader<CharT>::WriteString() {
       if (const auto resolved = lexis::ResolveEscape(text_, pos_)) AppendEscaped(out, *resolved);
     } else if (c == quote) {
       ++pos_;
-      out.push_back(u'"');
+      out.push_back('"');
       return;
     } else {
       // Ordinary characters: runs the writer copies go over whole.
@@ -341,14 +386,14 @@ void BasicCompactJsonReader<CharT>::WriteString() {
         const int code = lexis::Code(next);
         if (code == quote || code == u'\\') break;
         if (end > pos_)
-          lexis::AppendWidened(text_.substr(static_cast<std::size_t>(pos_ - 1),
-                                            static_cast<std::size_t>(end - pos_)),
-                               out);
+          AppendRun(text_.substr(static_cast<std::size_t>(pos_ - 1),
+                                 static_cast<std::size_t>(end - pos_)),
+                    out);
         if constexpr (kUtf8) {
           if (code >= 0x80) {
             // Beyond ASCII every 16-bit unit is escaped on its own, as decoded text has it; a
             // run of such characters is escaped on the stack and appended at once.
-            char16_t escaped[kEscapedRun];
+            CompactUnit escaped[kEscapedRun];
             std::size_t count = 0;
             bool split = false;
             do {
@@ -376,13 +421,13 @@ void BasicCompactJsonReader<CharT>::WriteString() {
         AppendEscaped(out, lexis::Widen(next));
         pos_ = ++end;
       }
-      lexis::AppendWidened(
+      AppendRun(
           text_.substr(static_cast<std::size_t>(pos_ - 1), static_cast<std::size_t>(end - pos_)),
           out);
       pos_ = end;
     }
   }
-  out.push_back(u'"');
+  out.push_back('"');
 }
 
 template <class CharT>
@@ -394,7 +439,7 @@ bool BasicCompactJsonReader<CharT>::WriteNumber() {
       const std::basic_string_view<CharT> number =
           text_.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(pos_ - start));
       if (lexis::IsOwnDecimalText(number)) {
-        lexis::AppendWidened(number, *out_);
+        AppendRun(number, *out_);
         return true;
       }
       std::u16string wide;  // the decimal type reads 16-bit text; numbers are short
@@ -422,7 +467,7 @@ bool BasicCompactJsonReader<CharT>::WriteNumber() {
       }
       std::u16string digits = value.ToText();
       std::replace(digits.begin(), digits.end(), u',', u'.');
-      out_->append(digits);
+      AppendAscii(*out_, digits);
       return true;
     }
     ++pos_;
@@ -436,7 +481,7 @@ void BasicCompactJsonReader<CharT>::WriteBoolean() {
   const std::basic_string_view<CharT> ahead = text_.substr(static_cast<std::size_t>(pos_ - 1));
   if (StartsWith(ahead, "true")) {
     pos_ += 4;
-    out_->append(u"true"sv);
+    AppendAscii(*out_, "true"sv);
     return;
   }
   if (StartsWith(ahead, "false")) {
@@ -444,7 +489,7 @@ void BasicCompactJsonReader<CharT>::WriteBoolean() {
   } else {
     NoteProblem(u"Invalid Boolean", pos_);
   }
-  out_->append(u"false"sv);  // an unmatched literal reads as false and stays where it is
+  AppendAscii(*out_, "false"sv);  // an unmatched literal reads as false and stays where it is
 }
 
 template <class CharT>
@@ -452,7 +497,7 @@ void BasicCompactJsonReader<CharT>::WriteNull() {
   SkipBlanks();
   if (StartsWith(text_.substr(static_cast<std::size_t>(pos_ - 1)), "null")) {
     pos_ += 4;
-    out_->append(u"null"sv);
+    AppendAscii(*out_, "null"sv);
   } else {
     NoteProblem(u"Invalid null value", pos_);
   }

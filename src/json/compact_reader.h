@@ -1,7 +1,9 @@
 // Reads the next value exactly as ReadJson does and writes its compact text (as FormatJsonValue
 // would) straight into a reusable buffer, without building a value tree. It reads 16-bit text,
-// Windows-1252 bytes (`char`) or valid UTF-8 (`char8_t`), giving the same compact text for each.
-// Positions count the text's code units; over UTF-8, the watch's positions are 16-bit ones.
+// Windows-1252 bytes (`char`) or valid UTF-8 (`char8_t`), giving the same compact text for each:
+// from UTF-8 as UTF-8 bytes (its keys as they stand, its strings escaped to ASCII), else as
+// 16-bit text. Positions count the text's code units; over UTF-8, the watch's positions are
+// 16-bit ones.
 #pragma once
 
 #include <cstddef>
@@ -41,7 +43,13 @@ enum class CompactRead {
 
 template <class CharT>
 class BasicCompactJsonReader : private LenientGrammar<CharT, BasicCompactJsonReader<CharT>> {
+  static constexpr bool kUtf8 = std::is_same_v<CharT, char8_t>;
+
  public:
+  // UTF-8 bytes for UTF-8 text, else 16-bit text.
+  using CompactText = std::conditional_t<kUtf8, std::string, std::u16string>;
+  using CompactUnit = typename CompactText::value_type;
+
   // A value whose text passes this many characters goes back to the tree path, which alone
   // reproduces the builders' size limit.
   static constexpr std::size_t kTextLimit = std::size_t{1} << 27;
@@ -49,8 +57,8 @@ class BasicCompactJsonReader : private LenientGrammar<CharT, BasicCompactJsonRea
   explicit BasicCompactJsonReader(std::size_t text_limit = kTextLimit) : text_limit_(text_limit) {}
 
   // Reads from the 1-based `position` and advances it like ReadJson; `out` is replaced.
-  // Leaves ReadJson's account of problems untouched.
-  CompactRead Read(std::basic_string_view<CharT> text, std::int64_t& position, std::u16string& out);
+  // Leaves ReadJson's account of problems untouched. The text limit counts 16-bit units.
+  CompactRead Read(std::basic_string_view<CharT> text, std::int64_t& position, CompactText& out);
 
   // While a value is read, `on_position` runs with the position each time reading has passed
   // another kWatchStep characters, so a caller can stay live inside one long value. Over UTF-8
@@ -82,13 +90,12 @@ class BasicCompactJsonReader : private LenientGrammar<CharT, BasicCompactJsonRea
   using Grammar::text_;
   using Grammar::Within;
 
+  using KeyView = std::basic_string_view<CompactUnit>;
   struct KeyHash {
     using is_transparent = void;
-    std::size_t operator()(std::u16string_view key) const {
-      return std::hash<std::u16string_view>{}(key);
-    }
+    std::size_t operator()(KeyView key) const { return std::hash<KeyView>{}(key); }
   };
-  using KeySet = std::unordered_set<std::u16string, KeyHash, std::equal_to<>>;
+  using KeySet = std::unordered_set<CompactText, KeyHash, std::equal_to<>>;
 
   struct Frame {
     bool object = false;
@@ -102,7 +109,6 @@ class BasicCompactJsonReader : private LenientGrammar<CharT, BasicCompactJsonRea
     std::unique_ptr<KeySet> key_index;  // once past a few keys
   };
 
-  static constexpr bool kUtf8 = std::is_same_v<CharT, char8_t>;
   void Watch() {
     if (pos_ < next_watch_) return;
     if constexpr (kUtf8) {
@@ -140,11 +146,15 @@ class BasicCompactJsonReader : private LenientGrammar<CharT, BasicCompactJsonRea
   bool MemberScalar(int first);
   bool ElementScalar(int c);
   void ElementFailed() { pending_ = true; }
-  bool HasKey(const Frame& frame, std::u16string_view key) const;
+  bool HasKey(const Frame& frame, KeyView key) const;
   void AddKey(Frame& frame);
-  std::u16string_view CurrentKey(const Frame& frame) const {
-    return std::u16string_view(keys_).substr(frame.key_start, frame.key_length);
+  KeyView CurrentKey(const Frame& frame) const {
+    return KeyView(keys_).substr(frame.key_start, frame.key_length);
   }
+  // The problem report names a repeated key in 16-bit text.
+  static std::u16string KeyText(KeyView key);
+  // The 16-bit length of the compact text: a UTF-8 key may take more bytes than units.
+  std::size_t OutUnits() const;
   // Writes the separator and the key of the member being read; returns where it began.
   std::size_t BeginMember(const Frame& frame);
   // Each writes the scalar's text and returns false when reading it failed.
@@ -156,14 +166,14 @@ class BasicCompactJsonReader : private LenientGrammar<CharT, BasicCompactJsonRea
   void ReadKey();
 
   std::size_t text_limit_;
-  std::u16string* out_ = nullptr;
+  CompactText* out_ = nullptr;
   bool too_large_ = false;  // text past the limit was written, even if later taken back
   // The innermost open container; a deque keeps it in place as the stack grows.
   Frame& Top() { return *top_; }
 
   std::deque<Frame> stack_;  // grows without moving: a deep document fills it once
   Frame* top_ = nullptr;
-  std::u16string keys_;
+  CompactText keys_;
   std::vector<std::pair<std::size_t, std::size_t>> key_spans_;
   std::optional<ReadProblem> first_problem_;
   std::function<void(std::int64_t)> on_position_;

@@ -21,6 +21,13 @@
 #include "json/char_class.h"
 #include "json/lexis.h"
 
+// The grammar's smallest steps run between most characters: a call would cost more than they do.
+#if defined(__GNUC__)
+#define KORVALEN_GRAMMAR_INLINE [[gnu::always_inline]] inline
+#else
+#define KORVALEN_GRAMMAR_INLINE inline
+#endif
+
 namespace korvalen::json {
 
 template <class CharT, class Reader>
@@ -110,7 +117,7 @@ class LenientGrammar {
 
   // Runs of plain blanks leave the comment rules where they began: those rules are needed only
   // from a sign on.
-  void SkipBlanks() {
+  KORVALEN_GRAMMAR_INLINE void SkipBlanks() {
     // Most calls stand on a significant character already.
     constexpr auto kBlankOrSign = static_cast<CharClass>(kClassBlank | kClassCommentSign);
     if (!Within() || !HasClass(text_[static_cast<std::size_t>(pos_ - 1)], kBlankOrSign)) return;

@@ -1,5 +1,6 @@
 #include "json/lexis.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -91,11 +92,20 @@ char16_t* WidenInto(std::basic_string_view<CharT> run, char16_t* dest) {
   }
 }
 
-// Gathers a key's pieces on the stack: a key written across blanks comes in many short runs.
+// Appends a key's piece: widened to 16-bit text, or UTF-8 bytes as they stand.
 template <class CharT>
+void AppendKeyRun(std::basic_string_view<CharT> run, std::u16string& key) {
+  AppendWidened(run, key);
+}
+void AppendKeyRun(std::u8string_view run, std::string& key) {
+  key.append(reinterpret_cast<const char*>(run.data()), run.size());
+}
+
+// Gathers a key's pieces on the stack: a key written across blanks comes in many short runs.
+template <class CharT, class Key>
 class KeyAppender {
  public:
-  explicit KeyAppender(std::u16string& key) : key_(key) {}
+  explicit KeyAppender(Key& key) : key_(key) {}
   ~KeyAppender() { Flush(); }
   KeyAppender(const KeyAppender&) = delete;
   KeyAppender& operator=(const KeyAppender&) = delete;
@@ -104,11 +114,16 @@ class KeyAppender {
     if (run.size() > kRoom - used_) {
       Flush();
       if (run.size() > kRoom) {
-        AppendWidened(run, key_);
+        AppendKeyRun(run, key_);
         return true;
       }
     }
-    used_ = static_cast<std::size_t>(WidenInto(run, units_ + used_) - units_);
+    if constexpr (std::is_same_v<Key, std::string>) {
+      std::copy(run.begin(), run.end(), units_ + used_);
+      used_ += run.size();
+    } else {
+      used_ = static_cast<std::size_t>(WidenInto(run, units_ + used_) - units_);
+    }
     return true;
   }
   bool QuotedColon() {
@@ -123,8 +138,8 @@ class KeyAppender {
     key_.append(units_, used_);
     used_ = 0;
   }
-  std::u16string& key_;
-  char16_t units_[kRoom];
+  Key& key_;
+  typename Key::value_type units_[kRoom];
   std::size_t used_ = 0;
 };
 
@@ -229,8 +244,8 @@ std::optional<char16_t> ResolveEscape(std::basic_string_view<CharT> text, std::i
   return static_cast<char16_t>(resolved);
 }
 
-template <class CharT>
-bool ReadKeyInto(std::basic_string_view<CharT> text, std::int64_t& position, std::u16string& key) {
+template <class CharT, class Key>
+bool ReadKeyInto(std::basic_string_view<CharT> text, std::int64_t& position, Key& key) {
   // Most keys are one quoted run followed by ":": read at once, as ReadKey would read it.
   SkipBlanks(text, position);
   if (Within(text, position) && Code(text[static_cast<std::size_t>(position - 1)]) == u'"') {
@@ -241,13 +256,13 @@ bool ReadKeyInto(std::basic_string_view<CharT> text, std::int64_t& position, std
       std::int64_t after = position + static_cast<std::int64_t>(run) + 2;
       SkipBlanks(text, after);
       if (Within(text, after) && Code(text[static_cast<std::size_t>(after - 1)]) == u':') {
-        AppendWidened(std::basic_string_view<CharT>(begin, run), key);
+        AppendKeyRun(std::basic_string_view<CharT>(begin, run), key);
         position = after + 1;
         return true;
       }
     }
   }
-  KeyAppender<CharT> appender(key);
+  KeyAppender<CharT, Key> appender(key);
   return ReadKey(text, position, appender) != KeyEnd::kNoColon;
 }
 
@@ -264,5 +279,6 @@ template std::optional<char16_t> ResolveEscape(std::u8string_view, std::int64_t&
 template bool ReadKeyInto(std::u16string_view, std::int64_t&, std::u16string&);
 template bool ReadKeyInto(std::string_view, std::int64_t&, std::u16string&);
 template bool ReadKeyInto(std::u8string_view, std::int64_t&, std::u16string&);
+template bool ReadKeyInto(std::u8string_view, std::int64_t&, std::string&);
 
 }  // namespace korvalen::json::lexis

@@ -130,8 +130,8 @@ template <class CharT>
 std::optional<char16_t> ResolveEscape(std::basic_string_view<CharT> text, std::int64_t& position);
 
 // Appends a member key to `key`; false when a closing quote is not followed by ":" (the
-// position then stays on that character).
-template <class CharT>
-bool ReadKeyInto(std::basic_string_view<CharT> text, std::int64_t& position, std::u16string& key);
+// position then stays on that character). UTF-8 may also keep its key as the bytes it stands in.
+template <class CharT, class Key>
+bool ReadKeyInto(std::basic_string_view<CharT> text, std::int64_t& position, Key& key);
 
 }  // namespace korvalen::json::lexis

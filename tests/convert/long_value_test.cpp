@@ -9,6 +9,7 @@
 
 #include "convert/paced_text_stream.h"
 #include "convert/xml_emit.h"
+#include "platform/encoding.h"
 #include "platform/error_trap.h"
 #include "support/memory_text_stream.h"
 #include "support/recording_reporter.h"
@@ -87,6 +88,41 @@ TEST(LongValueTest, PacingSplitsOnlyWhatPassesAStretchOfOneValue) {
   paced.Write(u"o");
   EXPECT_EQ(out.text(), u"abcdefghij\r\nklmno");
   EXPECT_EQ(calls, (std::vector<std::size_t>{4, 8, 16}));
+}
+
+// UTF-8 is paced by its 16-bit units: the same calls at the same places as its decoded text,
+// a stretch that ends between the halves of a pair included.
+TEST(LongValueTest, PacingUtf8CountsSixteenBitUnits) {
+  struct Paced {
+    MemoryTextStream out;
+    std::vector<std::size_t> calls;
+    PacedTextStream paced{out, [this] { calls.push_back(out.text().size()); }, 3};
+  };
+  const std::string pieces[] = {
+      "ab\xF0\x9F\x98\x80"
+      "c",
+      "\xC3\xA9\xE6\x9D\xB1"
+      "xyz",
+      "\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "", "q"};
+  for (std::size_t first = 0; first < std::size(pieces); ++first) {
+    Paced units;
+    Paced bytes;
+    for (std::size_t n = 0; n < std::size(pieces); ++n) {
+      const std::string& piece = pieces[(first + n) % std::size(pieces)];
+      Text text(Utf16LengthOfUtf8(piece), u'\0');
+      text.resize(DecodeUtf8Into(piece, text.data()));
+      if (n % 2 == 0) {
+        units.paced.Write(text);
+        bytes.paced.WriteUtf8(piece, false);
+      } else {
+        units.paced.WriteLine(text);
+        bytes.paced.WriteLineUtf8(piece, false);
+      }
+    }
+    EXPECT_TRUE(bytes.out.text() == units.out.text()) << "from piece " << first;
+    EXPECT_EQ(bytes.calls, units.calls) << "from piece " << first;
+    EXPECT_FALSE(units.calls.empty());
+  }
 }
 
 }  // namespace

@@ -39,6 +39,37 @@ TEST(OutputTextStream, WritesUtf8JoiningPairsAcrossWritesAndReplacingUnpairedSur
   EXPECT_EQ(Utf8Output({long_text.substr(0, 4097), long_text.substr(4097)}), expected);
 }
 
+// UTF-8 written as bytes lands as its decoded text would: after a half pair held back by a
+// 16-bit write too, and encoded to Windows-1252 where the input was.
+TEST(OutputTextStream, Utf8WritesGiveWhatTheirDecodedTextGives) {
+  for (const TextEncoding encoding : {TextEncoding::kUtf8, TextEncoding::kWindows1252}) {
+    TempDir dir;
+    const auto write = [&](const std::string& name, bool bytes) {
+      OutputTextStream out(encoding);
+      out.Create(NativeFileSystem(), dir.Path(name));
+      out.Write(u"a\xD83D");
+      if (bytes) {
+        out.WriteUtf8("\xF0\x9F\x98\x80z", false);
+        out.WriteLineUtf8("caf\xC3\xA9", false);
+        out.WriteLineUtf8("", true);
+      } else {
+        out.Write(u"\U0001F600z");
+        out.WriteLine(u"caf\u00E9");
+        out.WriteLine(u"");
+      }
+      out.Write(u"\xD83D");
+      if (bytes) {
+        out.WriteUtf8("\xC3\xA9", false);
+      } else {
+        out.Write(u"\u00E9");
+      }
+      out.Close();
+      return dir.ReadFile(name);
+    };
+    EXPECT_EQ(write("bytes.xml", true), write("units.xml", false));
+  }
+}
+
 TEST(OutputTextStream, WindowsInputKeepsWindows1252Output) {
   TempDir dir;
   OutputTextStream out;

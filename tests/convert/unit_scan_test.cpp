@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/xml_text_ops.h"
@@ -49,6 +52,45 @@ TEST(UnitScanTest, BlocksFindWhatOneUnitAtATimeFinds) {
         const Found expected = Expected(text, set);
         ASSERT_EQ(Scan<true>(text, marks), expected) << "length " << length << " at " << at;
         ASSERT_EQ(Scan<false>(text, marks), expected) << "length " << length << " at " << at;
+      }
+    }
+  }
+}
+
+// The same over UTF-8 bytes, whose sets are ASCII: the filler's bytes above ASCII have a mark's
+// low seven bits.
+TEST(UnitScanTest, ByteBlocksFindWhatOneByteAtATimeFinds) {
+  const TextView sets[] = {u":", u"\"{}]", u",", u"abcde"};
+  for (const TextView set : sets) {
+    const unit_scan::UnitSet marks(set);
+    for (std::size_t length = 0; length <= 50; ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        std::string text(length, 'x');
+        for (std::size_t i = 1; i < length; i += 3) text[i] = static_cast<char>(set.back() | 0x80);
+        if (at < length) text[at] = static_cast<char>(set.front());
+        if (length > 3 && at + 2 < length) text[at + 2] = static_cast<char>(set.back());
+        Found expected{text.size(), 0, {}};
+        for (std::size_t i = 0; i < text.size(); ++i) {
+          if (set.find(static_cast<unsigned char>(text[i])) == TextView::npos) continue;
+          if (expected.count++ == 0) expected.first = i;
+          expected.all.push_back(i);
+        }
+        for (const bool blocks : {true, false}) {
+          const std::string_view s = text;
+          Found found{
+              blocks ? unit_scan::FindFirst<true>(s, marks) : unit_scan::FindFirst<false>(s, marks),
+              blocks ? unit_scan::Count<true>(s, marks) : unit_scan::Count<false>(s, marks),
+              {}};
+          const auto note = [&](std::size_t i) { found.all.push_back(i); };
+          if (blocks) {
+            unit_scan::ForEach<true>(s, marks, note);
+          } else {
+            unit_scan::ForEach<false>(s, marks, note);
+          }
+          ASSERT_EQ(found, expected) << "length " << length << " at " << at;
+        }
+        ASSERT_EQ(unit_scan::IsAscii(text),
+                  std::none_of(text.begin(), text.end(), [](char c) { return c & 0x80; }));
       }
     }
   }

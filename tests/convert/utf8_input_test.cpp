@@ -190,12 +190,14 @@ TEST(Utf8InputTest, StretchFindsTheBytesOfSixteenBitPositions) {
 }
 
 TEST(Utf8InputTest, ValuesAtTheTextLimitCountUnitsNotBytes) {
-  // "{"k":"<n>"}" in compact text: each character beyond ASCII is six units, a pair twelve.
+  // "{"k":"<n>"}" in compact text: each character beyond ASCII is six units, a pair twelve; in
+  // a key it stays as it is, one unit or two, whatever its bytes.
   for (const std::string piece : {"é", "東", "😀", "a"}) {
-    for (std::size_t count = 1; count <= 3; ++count) {
-      std::string json = "{\"k\":\"";
-      for (std::size_t i = 0; i < count; ++i) json += piece;
-      json += "\"} {\"z\":1}";
+    for (std::size_t count = 1; count <= 6; ++count) {
+      std::string text;
+      for (std::size_t i = 0; i < (count + 1) / 2; ++i) text += piece;
+      std::string json = count % 2 ? "{\"k\":\"" + text + "\"}" : "{\"" + text + "\":\"v\"}";
+      json += " {\"z\":1}";
       for (std::size_t limit = 8; limit <= 48; ++limit) {
         ExpectSameAsDecoded(
             json, limit, piece + " x" + std::to_string(count) + " limit " + std::to_string(limit));
