@@ -24,6 +24,7 @@
 #include "platform/error_trap.h"
 #include "platform/native_name.h"
 #include "platform/runtime_error.h"
+#include "platform/utf8_path.h"
 
 #ifndef KORVALEN_VERSION
 #define KORVALEN_VERSION "unknown"
@@ -31,17 +32,6 @@
 
 namespace korvalen::cli {
 namespace {
-
-// Paths in the options are UTF-8 (the bytes themselves on POSIX); Windows' narrow calls would
-// read them in the ANSI code page.
-std::filesystem::path PathOfUtf8(const std::string& path) {
-  return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
-
-std::string Utf8OfPath(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 constexpr const char* kProgram = "korvalen-cli";
 

@@ -83,18 +83,6 @@ class TextStream {
   bool ended_ = false;
 };
 
-// The end of the ASCII bytes from `from` on, at most `limit`; eight bytes a step.
-std::size_t AsciiRunEnd(std::u8string_view bytes, std::size_t from, std::size_t limit) {
-  while (from + 8 <= limit) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + from, 8);
-    if ((word & 0x8080808080808080ULL) != 0) break;
-    from += 8;
-  }
-  while (from < limit && bytes[from] < 0x80) ++from;
-  return from;
-}
-
 // The line and column of 16-bit text seen through `units_of(head)`, the units of a prefix.
 template <class CharT>
 TextPlace PlaceIn(std::basic_string_view<CharT> head, std::size_t before) {
@@ -182,8 +170,7 @@ std::vector<Text> ReadFileToStringFSO(FileSystem& fs, ErrorReporter& reporter, c
   input.WithText([&](auto text) {
     if constexpr (std::is_same_v<decltype(text), std::u8string_view>) {
       const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size());
-      Text decoded(Utf16LengthOfUtf8(bytes), u'\0');
-      decoded.resize(DecodeUtf8Into(bytes, decoded.data()));
+      const Text decoded = DecodedUtf8(bytes);
       cut(std::u16string_view(decoded));
     } else {
       cut(text);
@@ -407,7 +394,9 @@ TextPlace PlaceOf(std::u8string_view utf8, std::size_t before) {
   std::int64_t line = 1;
   while (bytes < utf8.size() && units < before) {
     // An ASCII run counts a unit a byte: its line breaks are counted at once.
-    const std::size_t run = AsciiRunEnd(utf8, bytes, std::min(utf8.size(), bytes + before - units));
+    const std::string_view within(reinterpret_cast<const char*>(utf8.data()),
+                                  std::min(utf8.size(), bytes + before - units));
+    const std::size_t run = AsciiRunEnd(within, bytes);
     if (run > bytes) {
       const std::u8string_view piece = utf8.substr(bytes, run - bytes);
       if (const std::size_t last = piece.rfind(u8'\n'); last != std::u8string_view::npos) {

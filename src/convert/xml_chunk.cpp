@@ -401,8 +401,7 @@ void ChunkConversion::RunDecoded(std::u8string_view text, std::int64_t units, bo
     decoded = to_units_();
   } else {
     const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size());
-    own.resize(Utf16LengthOfUtf8(bytes));
-    own.resize(DecodeUtf8Into(bytes, own.data()));
+    own = DecodedUtf8(bytes);
     decoded = own;
   }
   SamePositions same;

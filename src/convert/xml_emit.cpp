@@ -18,17 +18,11 @@ Text RootLine(Layout layout, TextView root_tag) {
   return line;
 }
 
-Text Decoded(std::string_view utf8) {
-  Text text(Utf16LengthOfUtf8(utf8), u'\0');
-  text.resize(DecodeUtf8Into(utf8, text.data()));
-  return text;
-}
-
 }  // namespace
 
-void XmlTextStream::WriteUtf8(std::string_view utf8, bool) { Write(Decoded(utf8)); }
+void XmlTextStream::WriteUtf8(std::string_view utf8, bool) { Write(DecodedUtf8(utf8)); }
 
-void XmlTextStream::WriteLineUtf8(std::string_view utf8, bool) { WriteLine(Decoded(utf8)); }
+void XmlTextStream::WriteLineUtf8(std::string_view utf8, bool) { WriteLine(DecodedUtf8(utf8)); }
 
 void WriteXmlProlog(XmlTextStream& out, TextView root_tag, ErrorTrap& trap) {
   trap.Step(kLabelPrologDeclaration, [&] { out.WriteLine(kXmlDeclaration); });

@@ -54,8 +54,7 @@ void AssignTag(Text& tag, std::string_view utf8, bool ascii) {
     std::copy(utf8.begin(), utf8.end(), tag.begin());
     return;
   }
-  tag.resize(Utf16LengthOfUtf8(utf8));
-  tag.resize(DecodeUtf8Into(utf8, tag.data()));
+  tag = DecodedUtf8(utf8);
 }
 
 bool HasLoneSurrogate(TextView text) {

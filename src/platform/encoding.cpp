@@ -12,20 +12,6 @@ namespace {
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 
-// The index of the first byte above 0x7F at or after `i`, or the size; eight bytes a step, as
-// most input is ASCII.
-std::size_t SkipAscii(std::string_view bytes, std::size_t i) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  while (i + 8 <= bytes.size()) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    if ((word & kHighBits) != 0) break;
-    i += 8;
-  }
-  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
-  return i;
-}
-
 }  // namespace
 
 DetectedEncoding DetectEncoding(std::string_view bytes, EncodingChoice choice) {
@@ -76,7 +62,7 @@ std::optional<Utf8Fault> FindInvalidUtf8(std::string_view bytes) {
 std::size_t Utf16LengthOfUtf8(std::string_view bytes) {
   std::size_t units = 0;
   for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t ascii_end = SkipAscii(bytes, i);
+    const std::size_t ascii_end = AsciiRunEnd(bytes, i);
     units += ascii_end - i;
     i = ascii_end;
     if (i == bytes.size()) break;
@@ -121,6 +107,12 @@ std::size_t DecodeUtf16Into(std::string_view bytes, bool big_endian, char16_t* d
     return pairs + 1;
   }
   return pairs;
+}
+
+Text DecodedUtf8(std::string_view bytes) {
+  Text text(Utf16LengthOfUtf8(bytes), u'\0');
+  text.resize(DecodeUtf8Into(bytes, text.data()));
+  return text;
 }
 
 void AppendEncodedUtf8(TextView text, std::string& out) {

@@ -45,6 +45,9 @@ std::size_t Utf16LengthOfUtf8(std::string_view bytes);
 // `dest` may overlap `bytes` when it ends no later than the bytes do (see text_input).
 std::size_t DecodeUtf8Into(std::string_view bytes, char16_t* dest);
 
+// The 16-bit text of `bytes` as DecodeUtf8Into decodes them: an invalid byte gives U+FFFD.
+Text DecodedUtf8(std::string_view bytes);
+
 // Decodes UTF-16 without its byte order mark into `dest` (room for bytes.size() / 2 + 1
 // units); a lone last byte gives U+FFFD. Unpaired surrogates pass unchanged. May overlap like
 // DecodeUtf8Into.

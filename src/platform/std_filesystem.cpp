@@ -6,17 +6,17 @@
 #include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/native_name.h"
+#include "platform/utf8_path.h"
 
 namespace korvalen {
-namespace {
-
-// Native names as UTF-8 (the bytes themselves on POSIX); Windows' narrow calls would read them
-// in the ANSI code page.
 std::filesystem::path PathOfUtf8(const std::string& path) {
   return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 
-}  // namespace
+std::string Utf8OfPath(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
 
 std::optional<std::uint64_t> FileSizeOf(const Text& path) {
   std::error_code error;

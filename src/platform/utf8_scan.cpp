@@ -1,6 +1,8 @@
 #include "platform/utf8_scan.h"
 
 #include <bit>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "platform/utf8_sequence.h"
@@ -57,6 +59,18 @@ inline bool TakeSequenceFast(std::string_view bytes, std::size_t& i, std::size_t
 Utf8Scan Invalid() { return Utf8Scan{false, true, 0}; }
 
 }  // namespace
+
+std::size_t AsciiRunEnd(std::string_view bytes, std::size_t from) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  while (from + 8 <= bytes.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + from, 8);
+    if ((word & kHighBits) != 0) break;
+    from += 8;
+  }
+  while (from < bytes.size() && static_cast<unsigned char>(bytes[from]) < 0x80) ++from;
+  return from;
+}
 
 Utf8Scan ScanUtf8Scalar(std::string_view bytes) {
   std::size_t saved = 0;

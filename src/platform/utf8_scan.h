@@ -18,4 +18,8 @@ Utf8Scan ScanUtf8(std::string_view bytes);
 // One sequence a step on every target; ScanUtf8 gives the same answer.
 Utf8Scan ScanUtf8Scalar(std::string_view bytes);
 
+// The index of the first byte above 0x7F at or after `from`, or the size; eight bytes a step,
+// as most input is ASCII.
+std::size_t AsciiRunEnd(std::string_view bytes, std::size_t from);
+
 }  // namespace korvalen
