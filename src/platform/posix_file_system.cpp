@@ -211,7 +211,7 @@ std::string UniqueTemporaryName() {
 }
 
 // The temporary names in progress, one per converting thread, for a signal handler to remove.
-TemporaryRegistry<char, PATH_MAX + 1> temporaries_in_progress;
+constinit TemporaryRegistry<char, PATH_MAX + 1> temporaries_in_progress;
 
 void RememberTemporary(const std::string& name) { temporaries_in_progress.Remember(name); }
 

@@ -48,8 +48,10 @@ class TemporaryRegistry {
   }
 
  private:
+  // Zero-initialised at compile time: the slots stay in untouched pages until a thread takes
+  // one, instead of 64 page faults at every start.
   struct Slot {
-    CharT name[kLength];
+    CharT name[kLength] = {};
     std::atomic<bool> set{false};
     std::atomic<bool> taken{false};
   };

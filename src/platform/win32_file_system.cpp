@@ -239,7 +239,7 @@ void ClearFolderOnce(const std::wstring& folder) {
 
 // The temporary files in progress, one per converting thread, for the console's interrupt
 // handler (another thread) to remove.
-TemporaryRegistry<wchar_t, 32768> temporaries_in_progress;
+constinit TemporaryRegistry<wchar_t, 32768> temporaries_in_progress;
 
 void RememberTemporary(const std::wstring& name) { temporaries_in_progress.Remember(name); }
 
