@@ -7,9 +7,9 @@
 
 #include "platform/utf8_sequence.h"
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#include <emmintrin.h>
-#define KORVALEN_UTF8_SCAN_SSE2 1
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <tmmintrin.h>
+#define KORVALEN_UTF8_SCAN_SSSE3 1
 #endif
 
 namespace korvalen {
@@ -24,36 +24,6 @@ inline bool TakeSequence(std::string_view bytes, std::size_t& i, std::size_t& sa
   const std::size_t length = i - at;
   saved += length - (length == 4 ? 2 : 1);
   return true;
-}
-
-// The same from the table of well-formed sequences, without building the code point: the
-// second byte's range rules out overlong forms, surrogates and values above U+10FFFF.
-inline bool TakeSequenceFast(std::string_view bytes, std::size_t& i, std::size_t& saved) {
-  const auto* const p = reinterpret_cast<const unsigned char*>(bytes.data()) + i;
-  const std::size_t left = bytes.size() - i;
-  const unsigned lead = p[0];
-  const auto continuation = [&](std::size_t k) { return (p[k] & 0xC0) == 0x80; };
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    if (left < 2 || !continuation(1)) return false;
-    i += 2;
-    saved += 1;
-    return true;
-  }
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if (left < 3 || !continuation(1) || !continuation(2)) return false;
-    if ((lead == 0xE0 && p[1] < 0xA0) || (lead == 0xED && p[1] > 0x9F)) return false;
-    i += 3;
-    saved += 2;
-    return true;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    if (left < 4 || !continuation(1) || !continuation(2) || !continuation(3)) return false;
-    if ((lead == 0xF0 && p[1] < 0x90) || (lead == 0xF4 && p[1] > 0x8F)) return false;
-    i += 4;
-    saved += 2;
-    return true;
-  }
-  return false;
 }
 
 Utf8Scan Invalid() { return Utf8Scan{false, true, 0}; }
@@ -86,32 +56,148 @@ Utf8Scan ScanUtf8Scalar(std::string_view bytes) {
   return Utf8Scan{true, high, bytes.size() - saved};
 }
 
-Utf8Scan ScanUtf8(std::string_view bytes) {
-#ifdef KORVALEN_UTF8_SCAN_SSE2
-  std::size_t saved = 0;
-  bool high = false;
-  std::size_t i = 0;
-  const std::size_t size = bytes.size();
-  while (i + 16 <= size) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(block));
-    if (mask == 0) {
-      i += 16;
-      continue;
+#ifdef KORVALEN_UTF8_SCAN_SSSE3
+namespace {
+
+#define KORVALEN_SSSE3 __attribute__((target("ssse3")))
+
+// Sixteen bytes a step, each byte judged with the bytes before it: three table lookups on the
+// nibbles of a byte and of the one before it name what would be wrong with the pair (a missing
+// or stray continuation, an overlong form, a surrogate, a value above U+10FFFF), and the third
+// and fourth bytes of long sequences must be continuations. Counts the units on the way.
+class Ssse3Utf8Scan {
+ public:
+  KORVALEN_SSSE3 Utf8Scan Run(std::string_view bytes) {
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    for (; i + 16 <= size; i += 16) {
+      Check(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i)));
+      // Text in another encoding tends to fail early: no need to read all of it.
+      if ((i & 0xFFFF) == 0 && Failed()) return Invalid();
     }
-    high = true;
-    i += static_cast<std::size_t>(std::countr_zero(mask));
-    // Non-ASCII text tends to come in runs: stay on the sequences until ASCII comes back.
-    do {
-      if (!TakeSequenceFast(bytes, i, saved)) return Invalid();
-    } while (i < size && static_cast<unsigned char>(bytes[i]) >= 0x80);
+    // The rest, padded with ASCII, which also ends a sequence cut short there.
+    alignas(16) char tail[16] = {};
+    std::memcpy(tail, bytes.data() + i, size - i);
+    Check(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
+    error_ = _mm_or_si128(error_, incomplete_);
+    if (Failed()) return Invalid();
+    AddLanes();
+    return Utf8Scan{true, high_, size - saved_};
   }
-  const Utf8Scan tail = ScanUtf8Scalar(bytes.substr(i));
-  if (!tail.valid) return Invalid();
-  return Utf8Scan{true, high || tail.high, i - saved + tail.units};
-#else
-  return ScanUtf8Scalar(bytes);
+
+ private:
+  // What a byte and the one before it may be wrong in; a bit set by all three lookups is an
+  // error, except kTwoContinuations where a long sequence needs them.
+  static constexpr char kTooShort = 1 << 0;      // a lead, then no continuation
+  static constexpr char kTooLong = 1 << 1;       // ASCII, then a continuation
+  static constexpr char kOverlong3 = 1 << 2;     // E0 80-9F
+  static constexpr char kTooLarge = 1 << 3;      // F4 90-BF, F5-FF
+  static constexpr char kSurrogate = 1 << 4;     // ED A0-BF
+  static constexpr char kOverlong2 = 1 << 5;     // C0-C1
+  static constexpr char kTooLarge1000 = 1 << 6;  // F5-FF 80-8F
+  static constexpr char kOverlong4 = 1 << 6;     // F0 80-8F
+  static constexpr char kTwoContinuations = static_cast<char>(1 << 7);
+  static constexpr char kCarry = kTooShort | kTooLong | kTwoContinuations;
+  static constexpr char kLarge = kCarry | kTooLarge | kTooLarge1000;
+  static constexpr char k80 =
+      kTooLong | kOverlong2 | kTwoContinuations | kOverlong3 | kTooLarge1000 | kOverlong4;
+  static constexpr char k90 = kTooLong | kOverlong2 | kTwoContinuations | kOverlong3 | kTooLarge;
+  static constexpr char kA0 = kTooLong | kOverlong2 | kTwoContinuations | kSurrogate | kTooLarge;
+
+  KORVALEN_SSSE3 static __m128i Nibbles(__m128i table, __m128i indices) {
+    return _mm_shuffle_epi8(table, _mm_and_si128(indices, _mm_set1_epi8(0x0F)));
+  }
+
+  KORVALEN_SSSE3 void Check(__m128i block) {
+    if (_mm_movemask_epi8(block) == 0) {
+      // Only a sequence cut at the end of the block before can be wrong here.
+      error_ = _mm_or_si128(error_, incomplete_);
+      incomplete_ = _mm_setzero_si128();
+      previous_ = block;
+      return;
+    }
+    high_ = true;
+    const __m128i first_high = _mm_setr_epi8(
+        kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+        kTwoContinuations, kTwoContinuations, kTwoContinuations, kTwoContinuations,
+        kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
+        kTooShort | kTooLarge | kTooLarge1000 | kOverlong4);
+    const __m128i first_low =
+        _mm_setr_epi8(kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry,
+                      kCarry, kCarry | kTooLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge,
+                      kLarge, kLarge, kLarge | kSurrogate, kLarge, kLarge);
+    const __m128i second_high =
+        _mm_setr_epi8(kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+                      kTooShort, k80, k90, kA0, kA0, kTooShort, kTooShort, kTooShort, kTooShort);
+    const __m128i prev1 = _mm_alignr_epi8(block, previous_, 15);
+    const __m128i special = _mm_and_si128(
+        _mm_and_si128(Nibbles(first_high, _mm_srli_epi16(prev1, 4)), Nibbles(first_low, prev1)),
+        Nibbles(second_high, _mm_srli_epi16(block, 4)));
+    // Two bytes after E0-EF and three after F0-F4 there must be a continuation.
+    const __m128i third = _mm_subs_epu8(_mm_alignr_epi8(block, previous_, 14),
+                                        _mm_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+    const __m128i fourth = _mm_subs_epu8(_mm_alignr_epi8(block, previous_, 13),
+                                         _mm_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+    const __m128i must_continue =
+        _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(static_cast<char>(0x80)));
+    error_ = _mm_or_si128(error_, _mm_xor_si128(must_continue, special));
+    // A lead in the last three bytes whose sequence runs past the block.
+    const __m128i last_leads = _mm_setr_epi8(
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xF0 - 1),
+        static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1));
+    incomplete_ = _mm_subs_epu8(block, last_leads);
+    previous_ = block;
+    // Signed, continuations are the bytes below -64 and four-byte leads those from -16 to -1;
+    // a compare gives -1 per match.
+    const __m128i continuations = _mm_cmplt_epi8(block, _mm_set1_epi8(-64));
+    const __m128i long_leads = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8(-17)),
+                                             _mm_cmplt_epi8(block, _mm_setzero_si128()));
+    continuation_lanes_ = _mm_sub_epi8(continuation_lanes_, continuations);
+    long_lead_lanes_ = _mm_sub_epi8(long_lead_lanes_, long_leads);
+    // A lane holds at most 255.
+    if (++blocks_in_lanes_ == 255) AddLanes();
+  }
+
+  KORVALEN_SSSE3 bool Failed() const {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(error_, _mm_setzero_si128())) != 0xFFFF;
+  }
+
+  KORVALEN_SSSE3 static std::size_t SumOfLanes(__m128i lanes) {
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+           static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+  }
+
+  // A sequence of two or three bytes is one unit and one of four is two.
+  KORVALEN_SSSE3 void AddLanes() {
+    saved_ += SumOfLanes(continuation_lanes_) - SumOfLanes(long_lead_lanes_);
+    continuation_lanes_ = _mm_setzero_si128();
+    long_lead_lanes_ = _mm_setzero_si128();
+    blocks_in_lanes_ = 0;
+  }
+
+  __m128i error_ = _mm_setzero_si128();
+  __m128i previous_ = _mm_setzero_si128();
+  __m128i incomplete_ = _mm_setzero_si128();
+  // Per byte lane, the continuations and the four-byte leads seen.
+  __m128i continuation_lanes_ = _mm_setzero_si128();
+  __m128i long_lead_lanes_ = _mm_setzero_si128();
+  int blocks_in_lanes_ = 0;
+  std::size_t saved_ = 0;
+  bool high_ = false;
+};
+
+#undef KORVALEN_SSSE3
+
+}  // namespace
 #endif
+
+Utf8Scan ScanUtf8(std::string_view bytes) {
+#ifdef KORVALEN_UTF8_SCAN_SSSE3
+  static const bool ssse3 = __builtin_cpu_supports("ssse3");
+  if (ssse3) return Ssse3Utf8Scan().Run(bytes);
+#endif
+  return ScanUtf8Scalar(bytes);
 }
 
 }  // namespace korvalen

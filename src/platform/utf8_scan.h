@@ -12,7 +12,7 @@ struct Utf8Scan {
   std::size_t units = 0;  // the 16-bit units the bytes decode to; only set when valid
 };
 
-// Sixteen bytes a step where SSE2 is there (every x86-64 target), since most input is ASCII.
+// Sixteen bytes a step where the processor has SSSE3, one sequence a step elsewhere.
 Utf8Scan ScanUtf8(std::string_view bytes);
 
 // One sequence a step on every target; ScanUtf8 gives the same answer.

@@ -61,7 +61,8 @@ TEST(ScanUtf8, AgreesWithTheScalarScanAndTheDecoderAcrossBlockEdges) {
   std::mt19937 random(11);
   for (int round = 0; round < 2000; ++round) {
     std::string bytes;
-    const int length = static_cast<int>(random() % 24);
+    // Some texts long enough for the block scan's per-lane counts to be summed on the way.
+    const int length = static_cast<int>(round % 50 < 2 ? 3000 + random() % 3000 : random() % 24);
     for (int i = 0; i < length; ++i) {
       // Mostly valid text, so that the valid paths are met as often as the faults.
       const std::size_t limit = round % 2 == 0 ? kValidPieces : pieces.size();
