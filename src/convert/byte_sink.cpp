@@ -6,7 +6,7 @@ namespace korvalen {
 
 BufferedWriter::BufferedWriter(ByteSink& sink, std::size_t block)
     : sink_(sink),
-      block_(std::make_unique_for_overwrite<char[]>(std::max(block, kMostRoom))),
+      block_(AllocateLargePageBlock(std::max(block, kMostRoom))),
       next_(block_.get()),
       limit_(block_.get() + std::max(block, kMostRoom)) {}
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/memory_advice.h"
 
 namespace korvalen {
 
@@ -112,7 +113,7 @@ class BufferedWriter {
   void AppendLong(std::string_view bytes);
 
   ByteSink& sink_;
-  std::unique_ptr<char[]> block_;
+  LargePageBlock block_;
   char* next_;
   char* limit_;
 };

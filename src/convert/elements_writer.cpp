@@ -207,7 +207,8 @@ StandardXmlResult WriteElementsXml(json::ByteSource& input, BufferedWriter& out,
                                    const std::function<void(std::uint64_t)>& progress) {
   out.Append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   ElementsWriter writer(out, options);
-  json::StrictReader<ElementsWriter> reader(input, writer, StandardReaderBlock(options.input_size));
+  const StandardReaderMemory memory(options.input_size);
+  json::StrictReader<ElementsWriter> reader(input, writer, memory.span());
   if (progress) reader.SetProgress(progress);
   StandardXmlResult result;
   result.error = reader.Parse();

@@ -36,6 +36,10 @@ std::size_t StandardReaderBlock(std::uint64_t input_size) {
   return static_cast<std::size_t>(std::bit_ceil(std::max(input_size + 1, kSmallest)));
 }
 
+StandardReaderMemory::StandardReaderMemory(std::uint64_t input_size)
+    : bytes_(StandardReaderBlock(input_size) + json::kStrictBlockPadding),
+      block_(AllocateLargePageBlock(bytes_)) {}
+
 std::size_t StandardWriterBlock(std::uint64_t input_size) {
   // An output is rarely more than twice its input; the writers need kMostRoom at the least.
   if (input_size == 0 || input_size >= BufferedWriter::kBlockBytes / 2) {

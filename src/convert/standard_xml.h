@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "json/byte_source.h"
 #include "json/strict_error.h"
 #include "platform/file_system.h"
+#include "platform/memory_advice.h"
 #include "platform/text.h"
 
 namespace korvalen {
@@ -46,6 +48,17 @@ struct StandardXmlOptions {
 // The reader's first block and the writer's block for an input of `input_size` bytes.
 std::size_t StandardReaderBlock(std::uint64_t input_size);
 std::size_t StandardWriterBlock(std::uint64_t input_size);
+
+// The memory of the reader's first block, its padding included, for an input of `input_size`.
+class StandardReaderMemory {
+ public:
+  explicit StandardReaderMemory(std::uint64_t input_size);
+  std::span<char> span() const { return {block_.get(), bytes_}; }
+
+ private:
+  std::size_t bytes_;
+  LargePageBlock block_;
+};
 
 struct StandardXmlResult {
   std::optional<json::StrictError> error;  // the input is not JSON: nothing may be published

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,9 @@
 namespace korvalen::json {
 
 inline constexpr std::size_t kStrictBlockBytes = std::size_t{1} << 20;
+// Behind a block's end mark: string runs are tested sixteen bytes at a time, and the bytes after
+// the mark only have to exist.
+inline constexpr std::size_t kStrictBlockPadding = 1 + 16;
 
 enum StringBodyBits : unsigned {
   kBodyEscapes = 1 << 0,   // a backslash escape
@@ -50,6 +54,14 @@ class StrictReader {
  public:
   StrictReader(ByteSource& source, Handler& handler, std::size_t block = kStrictBlockBytes)
       : source_(source), handler_(handler), capacity_(block < 16 ? 16 : block) {}
+  // Reads into `block`, which the caller keeps for the reader's lifetime; its last
+  // kStrictBlockPadding bytes are the padding. A token longer than the rest moves the reader to
+  // memory of its own.
+  StrictReader(ByteSource& source, Handler& handler, std::span<char> block)
+      : source_(source),
+        handler_(handler),
+        capacity_(block.size() - kPadding),
+        buffer_(block.data()) {}
 
   // Called after each block read with the number of bytes read so far.
   void SetProgress(std::function<void(std::uint64_t)> progress) { progress_ = std::move(progress); }
@@ -59,9 +71,7 @@ class StrictReader {
 
  private:
   enum Container : std::uint8_t { kObject, kArray };
-  // Behind the end mark: string runs are tested sixteen bytes at a time, and the bytes after
-  // the mark only have to exist.
-  static constexpr std::size_t kPadding = 1 + 16;
+  static constexpr std::size_t kPadding = kStrictBlockPadding;
 
   // Reads on after the buffer's end, keeping the bytes from `keep` on; moves both pointers
   // with the bytes. False at the end of the input. The byte at end_ is always 0, which no
@@ -102,7 +112,7 @@ class StrictReader {
   bool ScanDigits(const char*& q, const char*& keep);
 
   std::uint64_t Offset(const char* p) const {
-    return base_offset_ + static_cast<std::uint64_t>(p - buffer_.get());
+    return base_offset_ + static_cast<std::uint64_t>(p - buffer_);
   }
   bool Fail(const char* p, const char* expected, StrictErrorKind kind = StrictErrorKind::kSyntax) {
     const std::uint64_t column = Offset(p) - line_start_ - line_extra_ + 1;
@@ -114,7 +124,8 @@ class StrictReader {
   Handler& handler_;
   std::function<void(std::uint64_t)> progress_;
   std::size_t capacity_;
-  std::unique_ptr<char[]> buffer_;
+  char* buffer_ = nullptr;  // the block lent by the caller, or owned_
+  std::unique_ptr<char[]> owned_;
   const char* end_ = nullptr;
   bool at_end_ = false;
   std::uint64_t base_offset_ = 0;  // input offset of buffer_[0]
@@ -128,7 +139,7 @@ class StrictReader {
 template <class Handler>
 bool StrictReader<Handler>::Refill(const char*& p, const char*& keep) {
   if (at_end_) return false;
-  char* const begin = buffer_.get();
+  char* const begin = buffer_;
   const std::size_t kept = static_cast<std::size_t>(end_ - keep);
   const std::size_t p_from_keep = static_cast<std::size_t>(p - keep);
   base_offset_ += static_cast<std::uint64_t>(keep - begin);
@@ -136,12 +147,13 @@ bool StrictReader<Handler>::Refill(const char*& p, const char*& keep) {
     // One token fills the block: it grows, so a long string still arrives whole.
     auto grown = std::make_unique_for_overwrite<char[]>(capacity_ * 2 + kPadding);
     std::memcpy(grown.get(), keep, kept);
-    buffer_ = std::move(grown);
+    owned_ = std::move(grown);
+    buffer_ = owned_.get();
     capacity_ *= 2;
   } else if (kept > 0 && keep != begin) {
     std::memmove(begin, keep, kept);
   }
-  char* const data = buffer_.get();
+  char* const data = buffer_;
   const std::size_t count = source_.Read(data + kept, capacity_ - kept);
   end_ = data + kept + count;
   // The stop after the data, and defined bytes for the block scans that read past it.
@@ -335,10 +347,13 @@ bool StrictReader<Handler>::ScanLiteral(const char*& p, std::string_view word) {
 
 template <class Handler>
 std::optional<StrictError> StrictReader<Handler>::Parse() {
-  // Not zero-filled: a small input touches only the pages it is read into.
-  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_ + kPadding);
-  end_ = buffer_.get();
-  std::memset(buffer_.get(), 0, kPadding);
+  if (buffer_ == nullptr) {
+    // Not zero-filled: a small input touches only the pages it is read into.
+    owned_ = std::make_unique_for_overwrite<char[]>(capacity_ + kPadding);
+    buffer_ = owned_.get();
+  }
+  end_ = buffer_;
+  std::memset(buffer_, 0, kPadding);
   const char* p = end_;
   {
     const char* keep = p;

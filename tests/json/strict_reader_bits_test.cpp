@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,12 +13,19 @@ namespace {
 
 struct BitsSeen {
   std::vector<unsigned> bits;
+  std::vector<std::string> bodies;
   void StartObject() {}
   void EndObject() {}
   void StartArray() {}
   void EndArray() {}
-  void Key(std::string_view, unsigned b) { bits.push_back(b); }
-  void String(std::string_view, unsigned b) { bits.push_back(b); }
+  void Key(std::string_view body, unsigned b) {
+    bits.push_back(b);
+    bodies.emplace_back(body);
+  }
+  void String(std::string_view body, unsigned b) {
+    bits.push_back(b);
+    bodies.emplace_back(body);
+  }
   void Number(std::string_view) {}
   void True() {}
   void False() {}
@@ -50,13 +59,22 @@ TEST(StrictReaderBitsTest, TellWhatEachBodyHolds) {
   };
   for (const Case& c : cases) {
     const std::string json = "{\"" + c.body + "\":\"" + c.body + "\"}";
-    // Whole, and a byte at a time through a small block, so bodies cross refills.
-    for (const std::size_t piece : {std::string_view::npos, std::size_t{1}}) {
+    // Whole, and a byte at a time through a small block of the reader's own or one lent to
+    // it, so bodies cross refills and outgrow the block.
+    for (const int way : {0, 1, 2}) {
+      const std::size_t piece = way == 0 ? std::string_view::npos : 1;
       StringByteSource source(json, piece);
       BitsSeen seen;
-      StrictReader<BitsSeen> reader(source, seen, piece == 1 ? 16 : kStrictBlockBytes);
-      ASSERT_FALSE(reader.Parse()) << json;
+      std::vector<char> lent(16 + kStrictBlockPadding);
+      std::optional<StrictError> error;
+      if (way == 2) {
+        error = StrictReader<BitsSeen>(source, seen, std::span<char>(lent)).Parse();
+      } else {
+        error = StrictReader<BitsSeen>(source, seen, way == 1 ? 16 : kStrictBlockBytes).Parse();
+      }
+      ASSERT_FALSE(error) << json;
       EXPECT_EQ(seen.bits, (std::vector<unsigned>{c.bits, c.bits})) << json;
+      EXPECT_EQ(seen.bodies, (std::vector<std::string>{c.body, c.body})) << json;
     }
   }
 }
