@@ -316,9 +316,9 @@ std::optional<Text> Converter::RefusalFor(const Text& input_path,
          u", so " + input_path + u" is not converted";
 }
 
-bool Converter::DecideRefusals(int count) {
-  auto decided = std::make_shared<std::vector<Decision>>();
-  decided->reserve(static_cast<std::size_t>(std::max(count, 0)));
+int Converter::DecideRefusals(int count, const std::function<void(int)>& decided) {
+  decided_ = std::make_shared<Decisions>();
+  decided_->items.resize(static_cast<std::size_t>(std::max(count, 0)));
   // Entries come folder by folder: each folder is looked up once in a row.
   Text last_folder;
   std::optional<FileIdentity> folder;
@@ -345,11 +345,11 @@ bool Converter::DecideRefusals(int count) {
       }
       last_folder = std::move(input_folder);
     }
+    // The entries after it are decided as they come, with the claims of those before.
     if (folder && claimed_.contains({folder->device, folder->inode, FileNameOf(input_path)})) {
-      claimed_.clear();
-      return false;
+      return position;
     }
-    Decision decision;
+    Decision& decision = decided_->items[static_cast<std::size_t>(position - 1)];
     try {
       decision.input_status = StartStatusOf(position, input_path);
       decision.refusal =
@@ -357,21 +357,21 @@ bool Converter::DecideRefusals(int count) {
     } catch (const RuntimeError& error) {
       decision.failure = error;
     }
-    decided->push_back(std::move(decision));
+    decided_->count.store(position, std::memory_order_release);
+    if (decided) decided(position);
   }
-  decided_ = std::move(decided);
-  return true;
+  return count + 1;
 }
 
 std::optional<Text> Converter::RefusalOf(int position, const Text& input_path,
                                          const Text& output_path,
                                          std::optional<FileStatus>& input_status,
                                          std::optional<FileStatus>& output_status) {
-  if (!decided_ || position < 1 || position > static_cast<int>(decided_->size())) {
+  if (!decided_ || position < 1 || position > decided_->count.load(std::memory_order_acquire)) {
     input_status = StartStatusOf(position, input_path);
     return RefusalFor(input_path, input_status, output_path, output_status);
   }
-  const Decision& decision = (*decided_)[static_cast<std::size_t>(position - 1)];
+  const Decision& decision = decided_->items[static_cast<std::size_t>(position - 1)];
   input_status = decision.input_status;
   output_status = decision.output_status;
   if (decision.failure) throw *decision.failure;

@@ -2,6 +2,7 @@
 // the hourglass and the closing message showing the state of the run.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -185,10 +186,12 @@ class Converter {
                                          const Text& root_tag, const Text& array_tag)>;
   void SetEntryRunner(EntryRunner runner) { runner_ = std::move(runner); }
 
-  // Decides in list order, before anything is written, which entries' outputs are refused, so
-  // that entries converted out of order are refused exactly as in order. False, with nothing
-  // decided, when an entry reads what an earlier one writes: that run must keep its order.
-  bool DecideRefusals(int count);
+  // Decides in list order which entries' outputs are refused, so that entries converted out of
+  // order are refused exactly as in order; `decided(position)` hears of each decision, after
+  // which the entry may convert on any thread. Stops before an entry that reads what an earlier
+  // one writes: from there on the run must keep its order. Returns the first position not
+  // decided (count + 1 when all are).
+  int DecideRefusals(int count, const std::function<void(int)>& decided = {});
   // One entry, from its hourglass to its FileFinished, reporting through `run_trap`'s reporter.
   void ConvertOne(ErrorTrap& run_trap, int position, const Text& root_tag, const Text& array_tag) {
     ConvertEntry(run_trap, position, root_tag, array_tag);
@@ -269,7 +272,12 @@ class Converter {
     std::optional<FileStatus> input_status;
     std::optional<FileStatus> output_status;
   };
-  std::shared_ptr<const std::vector<Decision>> decided_;
+  // Filled in list order on one thread while others read the entries decided so far.
+  struct Decisions {
+    std::vector<Decision> items;  // one per entry, so that a decided item never moves
+    std::atomic<int> count{0};    // items [0, count) are decided
+  };
+  std::shared_ptr<Decisions> decided_;
   EntryRunner runner_;
 };
 

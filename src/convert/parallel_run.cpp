@@ -215,10 +215,14 @@ class ParallelRun {
 
   ~ParallelRun() {
     stop_ = true;
+    CloseDecisions();
     for (std::thread& worker : workers_) worker.join();
   }
 
-  void Run(int jobs) {
+  // Converts the entries whose refusals can be decided up front on `jobs` threads, the calling
+  // thread deciding them while the workers start on the first; returns the first entry left to
+  // convert in order (count + 1 when none is).
+  int Run(int jobs) {
     for (int i = 0; i < jobs; ++i) {
       try {
         workers_.emplace_back([this] { Work(); });
@@ -226,10 +230,16 @@ class ParallelRun {
         break;  // the threads already started will do
       }
     }
+    const int undecided = run_.DecideRefusals(count_, [this](int position) { Publish(position); });
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      end_ = undecided - 1;
+    }
+    CloseDecisions();
     if (workers_.empty()) Work();
     ViewBatch batch(view_);
     std::unique_lock<std::mutex> lock(mutex_);
-    while (replayed_ < count_) {
+    while (replayed_ < end_) {
       Finished& next = finished_[static_cast<std::size_t>(replayed_)];
       if (!next.ready) {
         if (batch.open()) {
@@ -257,6 +267,7 @@ class ParallelRun {
       }
       lock.lock();
     }
+    return undecided;
   }
 
  private:
@@ -265,10 +276,35 @@ class ParallelRun {
   static constexpr int kReplayBatch = 32;
   static constexpr std::chrono::milliseconds kReplayInterval{50};
 
+  // The entry at `position` may convert from now on.
+  void Publish(int position) {
+    const std::lock_guard<std::mutex> lock(decided_mutex_);
+    published_ = position;
+    if (waiting_ > 0) decided_.notify_all();
+  }
+
+  // No more entries will be decided.
+  void CloseDecisions() {
+    const std::lock_guard<std::mutex> lock(decided_mutex_);
+    closed_ = true;
+    decided_.notify_all();
+  }
+
+  // Waits until the entry at `position` is decided; false when it never will be.
+  bool AwaitDecision(int position) {
+    std::unique_lock<std::mutex> lock(decided_mutex_);
+    if (published_ < position && !closed_) {
+      ++waiting_;
+      decided_.wait(lock, [&] { return published_ >= position || closed_; });
+      --waiting_;
+    }
+    return published_ >= position;
+  }
+
   void Work() {
     while (!stop_) {
       const int position = next_.fetch_add(1);
-      if (position > count_) return;
+      if (position > count_ || !AwaitDecision(position)) return;
       RecordingView recording(answers_);
       std::exception_ptr error;
       try {
@@ -286,8 +322,8 @@ class ParallelRun {
         done.error = error;
         done.ready = true;
         ++finished_count_;
-        wake = replayed_ < count_ && finished_[static_cast<std::size_t>(replayed_)].ready &&
-               (finished_count_ - replayed_ >= kReplayBatch || finished_count_ == count_ ||
+        wake = replayed_ < end_ && finished_[static_cast<std::size_t>(replayed_)].ready &&
+               (finished_count_ - replayed_ >= kReplayBatch || finished_count_ == end_ ||
                 error != nullptr);
       }
       if (wake) ready_.notify_all();
@@ -308,6 +344,12 @@ class ParallelRun {
   std::vector<Finished> finished_;  // by position - 1, guarded by mutex_
   int finished_count_ = 0;          // guarded by mutex_
   int replayed_ = 0;                // entries replayed so far; guarded by mutex_
+  int end_ = count_;                // the last entry converted here; guarded by mutex_
+  std::mutex decided_mutex_;
+  std::condition_variable decided_;
+  int published_ = 0;    // the entries decided so far; guarded by decided_mutex_
+  bool closed_ = false;  // guarded by decided_mutex_
+  int waiting_ = 0;      // workers waiting for a decision; guarded by decided_mutex_
   std::atomic<int> next_{1};
   std::atomic<bool> stop_{false};
   std::vector<std::thread> workers_;
@@ -319,14 +361,14 @@ Converter::EntryRunner ParallelEntries(ConversionView& view, Clock& clock, int j
   return [&view, &clock, jobs](Converter& run, ErrorTrap& run_trap, int count, const Text& root_tag,
                                const Text& array_tag) {
     const int threads = std::min({jobs, count, kMostJobs});
-    if (threads <= 1 || !run.DecideRefusals(count)) {
-      for (int position = 1; position <= count; ++position) {
-        run.ConvertOne(run_trap, position, root_tag, array_tag);
-      }
-      return;
+    int in_order = 1;
+    if (threads > 1) {
+      ParallelRun parallel(run, view, clock, run_trap, count, root_tag, array_tag);
+      in_order = parallel.Run(threads);
     }
-    ParallelRun parallel(run, view, clock, run_trap, count, root_tag, array_tag);
-    parallel.Run(threads);
+    for (int position = in_order; position <= count; ++position) {
+      run.ConvertOne(run_trap, position, root_tag, array_tag);
+    }
   };
 }
 

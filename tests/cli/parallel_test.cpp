@@ -180,5 +180,45 @@ TEST_F(ParallelRunTest, AnInputWrittenEarlierInTheRunIsRefusedAsInOrder) {
   }
 }
 
+// Entries before such an input convert side by side; it and those after it, in order.
+TEST_F(ParallelRunTest, AnInputWrittenEarlierSplitsTheRunWhereItStands) {
+  std::map<std::string, RunResult> runs;
+  for (const std::string jobs : {"1", "4"}) {
+    std::filesystem::remove_all(dir_.native() + "/run");
+    Args args = {"-j", jobs, "-o", Path("out")};
+    for (int i = 0; i < 12; ++i) {
+      const std::string name = "in/c" + std::to_string(i) + ".json";
+      dir_.WriteFile("run/" + name,
+                     "{\"c\":[" + std::string(static_cast<std::size_t>(i * 50), '1') + "]}");
+      args.push_back(Path(name));
+      if (i == 5) {
+        // c5's output is read back, and written again by the entry after it.
+        args.push_back(Path("out/c5.xml"));
+        dir_.WriteFile("run/in/sub/c5.json", "{\"again\":1}");
+        args.push_back(Path("in/sub/c5.json"));
+      }
+    }
+    dir_.MakeFolder("run/out");
+    std::ostringstream out, err;
+    FakeClock clock(100.0, 0.5);
+    RunResult& run = runs[jobs];
+    run.status = cli::Run(args, out, err, Environment{NativeFileSystem(), clock, false});
+    run.err = err.str();
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(dir_.native() + "/run")) {
+      if (entry.is_regular_file()) run.files[entry.path().string()] = ReadBytes(entry.path());
+    }
+  }
+  const RunResult& one = runs["1"];
+  EXPECT_NE(one.err.find(Path("in/sub/c5.json") + ": The output file " + Path("out/c5.xml") +
+                         " is the result of " + Path("in/c5.json")),
+            std::string::npos)
+      << one.err;
+  EXPECT_NE(one.err.find("converted to " + Path("out/c11.xml")), std::string::npos);
+  EXPECT_EQ(runs["4"].status, one.status);
+  EXPECT_EQ(runs["4"].err, one.err);
+  EXPECT_EQ(runs["4"].files, one.files);
+}
+
 }  // namespace
 }  // namespace korvalen::cli
