@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "json/strict_reader.h"
@@ -52,9 +54,15 @@ struct Transcript {
   void Null() { events += '0'; }
 };
 
+// With `lent`, the first block is the caller's memory, as the converter hands it.
 std::optional<StrictError> Read(std::string_view bytes, std::size_t piece, std::size_t block,
-                                Transcript& transcript) {
+                                Transcript& transcript, bool lent = false) {
   korvalen::json::StringByteSource source(bytes, piece);
+  if (lent) {
+    std::vector<char> memory(block + korvalen::json::kStrictBlockPadding);
+    return korvalen::json::StrictReader<Transcript>(source, transcript, std::span<char>(memory))
+        .Parse();
+  }
   korvalen::json::StrictReader<Transcript> reader(source, transcript, block);
   return reader.Parse();
 }
@@ -72,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Transcript whole;
   const std::optional<StrictError> error = Read(bytes, std::string_view::npos, 1 << 16, whole);
   Transcript pieces;
-  const std::optional<StrictError> pieces_error = Read(bytes, piece, 16, pieces);
+  const std::optional<StrictError> pieces_error = Read(bytes, piece, 16, pieces, piece % 2 == 0);
   FUZZ_CHECK(whole.events == pieces.events);
   FUZZ_CHECK(error.has_value() == pieces_error.has_value());
   if (error) {
