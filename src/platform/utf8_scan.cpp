@@ -77,7 +77,7 @@ class Ssse3Utf8Scan {
     }
     // The rest, padded with ASCII, which also ends a sequence cut short there.
     alignas(16) char tail[16] = {};
-    std::memcpy(tail, bytes.data() + i, size - i);
+    if (size > i) std::memcpy(tail, bytes.data() + i, size - i);  // an empty view may be null
     Check(_mm_load_si128(reinterpret_cast<const __m128i*>(tail)));
     error_ = _mm_or_si128(error_, incomplete_);
     if (Failed()) return Invalid();

@@ -49,6 +49,15 @@ TEST(DetectEncoding, FollowsTheByteOrderMarkAndTheValidityOfTheHighBytes) {
   }
 }
 
+TEST(ScanUtf8, AnEmptyTextIsValidWithoutUnits) {
+  for (const std::string_view empty : {std::string_view(), std::string_view("", 0)}) {
+    const Utf8Scan scan = ScanUtf8(empty);
+    EXPECT_TRUE(scan.valid);
+    EXPECT_FALSE(scan.high);
+    EXPECT_EQ(scan.units, 0u);
+  }
+}
+
 TEST(ScanUtf8, AgreesWithTheScalarScanAndTheDecoderAcrossBlockEdges) {
   // The valid pieces first, the edges of each sequence length's ranges among them.
   const std::vector<std::string> pieces = {
