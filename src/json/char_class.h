@@ -31,6 +31,8 @@ enum CharClass : std::uint16_t {
   kClassKeySign = 1 << 12,
   // A lenient key character that makes a plain element name as it stands (no brace either).
   kClassLenientName = 1 << 13,
+  // Blank, or the zero the strict reader puts after its block's data.
+  kClassBlankOrEnd = 1 << 14,
 };
 
 constexpr bool IsOneOf(int c, const char* signs) {
@@ -44,7 +46,8 @@ constexpr std::array<std::uint16_t, 256> MakeCharClasses() {
   std::array<std::uint16_t, 256> table{};
   for (int c = 0; c < 256; ++c) {
     std::uint16_t bits = 0;
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') bits |= kClassBlank;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') bits |= kClassBlank | kClassBlankOrEnd;
+    if (c == 0) bits |= kClassBlankOrEnd;
     if (c >= '0' && c <= '9') bits |= kClassDigit | kClassHex;
     if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')) bits |= kClassHex;
     if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') bits |= kClassStringPlain;

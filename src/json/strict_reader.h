@@ -87,7 +87,7 @@ class StrictReader {
   const char* SkipBlanks(const char* p) {
     // Most tokens follow their separator directly or after one space.
     if (*p == ' ') ++p;
-    if (!HasClass(*p, kClassBlank) && p != end_) return p;
+    if (!HasClass(*p, kClassBlankOrEnd)) return p;
     return SkipMoreBlanks(p);
   }
   const char* SkipMoreBlanks(const char* p);

@@ -1,8 +1,9 @@
 // The strict reader's scan of string text: printable ASCII without markup and well-formed UTF-8,
 // checked sixteen bytes a step. Most text mixes ASCII words with a few non-ASCII ones; checking
 // each block of them whole spares a character-by-character pass and a fresh scan after each word.
-// Utf8TextRunPadded uses SSE2 where block_scan.h does; Utf8TextRunScalar gives the same answers
-// byte by byte and stands in elsewhere.
+// Utf8TextRunPadded uses SSE2 where block_scan.h does, and SSSE3 where the processor has it;
+// Utf8TextRunScalar reads byte by byte and stands in elsewhere. Over well-formed text every way
+// gives the same answer; before ill-formed text each may stop at another point of the same word.
 #pragma once
 
 #include <array>
@@ -110,66 +111,14 @@ inline TextBlockMasks ScalarMasks(const char* p) {
 #ifdef KORVALEN_BLOCK_SCAN_SSE2
 namespace text_run {
 
-inline TextBlockMasks Sse2Masks(__m128i v, unsigned stops, unsigned high) {
-  using block_scan::Bits;
-  using block_scan::Is;
-  const auto above = [&](int byte) {  // signed: the bytes above ASCII are -128 to -1
-    return Bits(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(byte - 0x100))));
-  };
-  const auto below = [&](int byte) {
-    return Bits(_mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(byte - 0x100))));
-  };
-  TextBlockMasks m;
-  m.stops = stops;
-  m.high = high;
-  m.cont = below(0xC0);
-  const unsigned from_c2 = above(0xC1) & high;
-  const unsigned from_e0 = above(0xDF) & high;
-  const unsigned from_f0 = above(0xEF) & high;
-  const unsigned from_f5 = above(0xF4) & high;
-  m.lead2 = from_c2 & ~from_e0;
-  m.lead3 = from_e0 & ~from_f0;
-  m.lead4 = from_f0 & ~from_f5;
-  m.below_a0 = below(0xA0);
-  m.below_90 = below(0x90);
-  m.e0 = Bits(Is(v, static_cast<char>(0xE0)));
-  m.ed = Bits(Is(v, static_cast<char>(0xED)));
-  m.f0 = Bits(Is(v, static_cast<char>(0xF0)));
-  m.f4 = Bits(Is(v, static_cast<char>(0xF4)));
-  m.rare = Bits(_mm_or_si128(Is(v, static_cast<char>(0xC2)), Is(v, static_cast<char>(0xEF))));
-  return m;
-}
-
-// Step for the block at q, whose first byte is above ASCII. Out of line: most runs end in plain
-// ASCII, and their scan stays small enough to be inlined.
-[[gnu::noinline]] inline unsigned Sse2Step(const char* q, bool& more, std::uint64_t& continuations,
-                                           unsigned& bits) {
-  using block_scan::Bits;
-  using block_scan::Is;
-  const __m128i v = block_scan::Load(q);
-  const unsigned high = Bits(v);
-  const __m128i markup = _mm_or_si128(_mm_or_si128(Is(v, '&'), Is(v, '<')), Is(v, '>'));
-  // StringStops takes the bytes above ASCII with the controls.
-  const unsigned stops = (block_scan::StringStops(v) | Bits(markup)) & ~high;
-  // Most text beyond ASCII is two- and three-byte characters led by 0xC3-0xDF, 0xE1-0xEC or
-  // 0xEE: those blocks need no more than lead and continuation bytes. The others (0xC2, 0xE0,
-  // 0xED, 0xEF and up) take the full check.
-  const unsigned odd = Bits(
-      _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0xEE - 0x100))),
-                                Is(v, static_cast<char>(0xC2))),
-                   _mm_or_si128(Is(v, static_cast<char>(0xE0)), Is(v, static_cast<char>(0xED)))));
-  if ((odd & high) != 0) return Step(Sse2Masks(v, stops, high), more, continuations, bits);
-  const auto from = [&](int byte) {  // signed: the bytes above ASCII are -128 to -1
-    return Bits(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(byte - 1 - 0x100)))) & high;
-  };
-  TextBlockMasks m{};
-  m.stops = stops;
-  m.high = high;
-  m.cont = high & ~from(0xC0);
-  m.lead3 = from(0xE0);
-  m.lead2 = from(0xC2) & ~m.lead3;
-  return Step(m, more, continuations, bits);
-}
+// The run from p, whose first byte is above ASCII. SSSE3 lookups where the processor has them,
+// else SSE2 compares: the first reads a run's blocks end to end, the second starts again after
+// each word beyond ASCII.
+std::size_t NonAsciiRun(const char* p, std::uint64_t& continuations, unsigned& bits);
+// Each way on its own, for the tests: Ssse3Run only where HasSsse3Run().
+std::size_t Sse2Run(const char* p, std::uint64_t& continuations, unsigned& bits);
+std::size_t Ssse3Run(const char* p, std::uint64_t& continuations, unsigned& bits);
+bool HasSsse3Run();
 
 }  // namespace text_run
 #endif
@@ -192,14 +141,10 @@ inline std::size_t Utf8TextRunScalar(const char* p, std::uint64_t& continuations
 
 inline std::size_t Utf8TextRunPadded(const char* p, std::uint64_t& continuations, unsigned& bits) {
 #ifdef KORVALEN_BLOCK_SCAN_SSE2
-  const char* q = p;
-  for (;;) {
-    q += StringTextRunPadded(q);
-    if (static_cast<unsigned char>(*q) < 0x80) return static_cast<std::size_t>(q - p);
-    bool more = false;
-    q += text_run::Sse2Step(q, more, continuations, bits);
-    if (!more) return static_cast<std::size_t>(q - p);
-  }
+  // Most runs are plain ASCII to their end: those need no call.
+  const std::size_t ascii = StringTextRunPadded(p);
+  if (static_cast<unsigned char>(p[ascii]) < 0x80) return ascii;
+  return ascii + text_run::NonAsciiRun(p + ascii, continuations, bits);
 #else
   return Utf8TextRunScalar(p, continuations, bits);
 #endif

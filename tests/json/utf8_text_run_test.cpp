@@ -20,15 +20,36 @@ struct TextRun {
 // The text, then a quote, the zero the reader puts at its buffer's end and the padding.
 std::string Padded(const std::string& text) { return text + '"' + std::string(17, '\0'); }
 
-TextRun BlockRun(const std::string& padded) {
-  TextRun run;
-  run.length = Utf8TextRunPadded(padded.data(), run.continuations, run.bits);
-  return run;
+using RunFunction = std::size_t (*)(const char*, std::uint64_t&, unsigned&);
+
+#ifdef KORVALEN_BLOCK_SCAN_SSE2
+// The block ways on their own, from a byte above ASCII as Utf8TextRunPadded calls them.
+template <RunFunction non_ascii>
+std::size_t FromAscii(const char* p, std::uint64_t& continuations, unsigned& bits) {
+  const std::size_t ascii = StringTextRunPadded(p);
+  if (static_cast<unsigned char>(p[ascii]) < 0x80) return ascii;
+  return ascii + non_ascii(p + ascii, continuations, bits);
+}
+#endif
+
+struct Way {
+  const char* name;
+  RunFunction run;
+};
+
+// Every way this processor can take; the scalar one first.
+std::vector<Way> Ways() {
+  std::vector<Way> ways = {{"scalar", Utf8TextRunScalar}, {"padded", Utf8TextRunPadded}};
+#ifdef KORVALEN_BLOCK_SCAN_SSE2
+  ways.push_back({"sse2", FromAscii<text_run::Sse2Run>});
+  if (text_run::HasSsse3Run()) ways.push_back({"ssse3", FromAscii<text_run::Ssse3Run>});
+#endif
+  return ways;
 }
 
-TextRun ScalarRun(const std::string& padded) {
+TextRun RunOf(const Way& way, const std::string& padded) {
   TextRun run;
-  run.length = Utf8TextRunScalar(padded.data(), run.continuations, run.bits);
+  run.length = way.run(padded.data(), run.continuations, run.bits);
   return run;
 }
 
@@ -85,6 +106,15 @@ std::size_t CharacterLength(const std::string& text, std::size_t at) {
   return WellFormedUtf8Length(std::string_view(text).substr(at));
 }
 
+bool IsWellFormed(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = CharacterLength(text, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
 // What the run must be: it takes no stop and no ill-formed sequence and counts what it took. It
 // ends at a stop, or before an ill-formed sequence: early only where one follows before the next
 // stop, for the caller to check one character at a time.
@@ -118,7 +148,25 @@ void ExpectSound(const std::string& text, const TextRun& run) {
   }
 }
 
-TEST(Utf8TextRunTest, BlockAndScalarScansAgreeAndTakeOnlyCheckedText) {
+// Each way takes only checked text and stops only where it must; over well-formed text they
+// all stop at the same byte.
+void ExpectEveryWaySound(const std::vector<Way>& ways, const std::string& text) {
+  const std::string padded = Padded(text);
+  const TextRun scalar = RunOf(ways[0], padded);
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const TextRun run = RunOf(way, padded);
+    ExpectSound(text, run);
+    if (IsWellFormed(text)) {
+      ASSERT_EQ(run.length, scalar.length) << testing::PrintToString(text);
+      ASSERT_EQ(run.continuations, scalar.continuations) << testing::PrintToString(text);
+      ASSERT_EQ(run.bits, scalar.bits) << testing::PrintToString(text);
+    }
+  }
+}
+
+TEST(Utf8TextRunTest, EveryWayTakesOnlyCheckedText) {
+  const std::vector<Way> ways = Ways();
   std::mt19937 random(20261213);
   for (int round = 0; round < 40000; ++round) {
     std::string text;
@@ -130,30 +178,37 @@ TEST(Utf8TextRunTest, BlockAndScalarScansAgreeAndTakeOnlyCheckedText) {
       if (round % 4 != 0 && IsStop(static_cast<unsigned char>(kPieces[pick][0]))) continue;
       text += kPieces[pick];
     }
-    const std::string padded = Padded(text);
-    const TextRun block = BlockRun(padded);
-    const TextRun scalar = ScalarRun(padded);
-    ASSERT_EQ(block.length, scalar.length) << testing::PrintToString(text);
-    ASSERT_EQ(block.continuations, scalar.continuations) << testing::PrintToString(text);
-    ASSERT_EQ(block.bits, scalar.bits) << testing::PrintToString(text);
-    ExpectSound(text, block);
+    ExpectEveryWaySound(ways, text);
+    if (HasFatalFailure()) return;
   }
 }
 
 // Every piece at every offset of the first two blocks, so that each sequence also straddles the
 // block boundary and meets the stop right after it.
 TEST(Utf8TextRunTest, EachPieceAtEachOffset) {
+  const std::vector<Way> ways = Ways();
   for (const std::string& piece : kPieces) {
     for (std::size_t offset = 0; offset < 34; ++offset) {
       for (const std::string& after : {std::string(), std::string("\xC3\xA9tail")}) {
-        const std::string text = std::string(offset, 'x') + piece + after;
-        const std::string padded = Padded(text);
-        const TextRun block = BlockRun(padded);
-        const TextRun scalar = ScalarRun(padded);
-        ASSERT_EQ(block.length, scalar.length) << testing::PrintToString(text);
-        ASSERT_EQ(block.continuations, scalar.continuations) << testing::PrintToString(text);
-        ExpectSound(text, block);
+        ExpectEveryWaySound(ways, std::string(offset, 'x') + piece + after);
+        if (HasFatalFailure()) return;
       }
+    }
+  }
+}
+
+// Each ASCII byte after text beyond ASCII, where the block ways classify it, in the first block
+// and in a later one.
+TEST(Utf8TextRunTest, EveryAsciiByteStopsTheRunOrNot) {
+  const std::vector<Way> ways = Ways();
+  for (int byte = 0; byte < 0x80; ++byte) {
+    for (std::size_t offset : {0, 5, 14, 15, 16, 30}) {
+      const std::string text =
+          "\xC3\xA9" + std::string(offset, 'x') + static_cast<char>(byte) + "\xE6\x9D\xB1 tail";
+      ExpectEveryWaySound(ways, text);
+      if (HasFatalFailure()) return;
+      const TextRun run = RunOf(ways.back(), Padded(text));
+      EXPECT_EQ(run.length == 2 + offset, IsStop(static_cast<unsigned char>(byte))) << byte;
     }
   }
 }
