@@ -157,6 +157,12 @@ void ElementsWriter::Leaf(std::string_view text) {
   EndTag(out_.Room(EndTagBytes(name)), name);
 }
 
+void ElementsWriter::StartObject() { OpenContainer(kInObject); }
+void ElementsWriter::StartArray() { OpenContainer(kInArray); }
+void ElementsWriter::Number(std::string_view text) { Leaf(text); }
+void ElementsWriter::True() { Leaf(std::string_view(kTrue, 4)); }
+void ElementsWriter::False() { Leaf(std::string_view(kFalse, 5)); }
+
 void ElementsWriter::Null() { StartTag("/>"); }
 
 void ElementsWriter::String(std::string_view body, unsigned bits) {

@@ -20,15 +20,15 @@ class ElementsWriter {
  public:
   ElementsWriter(BufferedWriter& out, const StandardXmlOptions& options);
 
-  void StartObject() { OpenContainer(kInObject); }
-  void StartArray() { OpenContainer(kInArray); }
+  void StartObject();
+  void StartArray();
   void EndObject() { CloseContainer(); }
   void EndArray() { CloseContainer(); }
   void Key(std::string_view body, unsigned bits);
   void String(std::string_view body, unsigned bits);
-  void Number(std::string_view text) { Leaf(text); }
-  void True() { Leaf(std::string_view(kTrue, 4)); }
-  void False() { Leaf(std::string_view(kFalse, 5)); }
+  void Number(std::string_view text);
+  void True();
+  void False();
   void Null();
 
   // Characters XML does not allow, written as U+FFFD.
@@ -49,10 +49,10 @@ class ElementsWriter {
   void EndTag(char* at, std::string_view name);
   // Keeps the open container's end tag, so that closing it is one copy.
   void PushEndTag(std::string_view name, bool parent_in_array);
-  void OpenContainer(Parent kind);
+  [[gnu::always_inline]] inline void OpenContainer(Parent kind);
   void CloseContainer();
   // `text` is padded (CopyPadded).
-  void Leaf(std::string_view text);
+  [[gnu::always_inline]] inline void Leaf(std::string_view text);
   void WriteText(std::string_view body);
 
   BufferedWriter& out_;

@@ -189,6 +189,9 @@ void XpathWriter::OpenContainer(Kind kind) {
   open_.push_back(kind);
 }
 
+void XpathWriter::StartObject() { OpenContainer(kMap); }
+void XpathWriter::StartArray() { OpenContainer(kArray); }
+
 void XpathWriter::CloseContainer() {
   const Kind kind = open_.back();
   open_.pop_back();
@@ -219,6 +222,10 @@ void XpathWriter::Leaf(std::string_view element, std::string_view text) {
   char* at = out_.Room(element.size() + 3);
   out_.Commit(Put(Put(Put(at, "</"), element), ">"));
 }
+
+void XpathWriter::Number(std::string_view text) { Leaf({xpath_names::kNumber, 6}, text); }
+void XpathWriter::True() { Leaf({xpath_names::kBoolean, 7}, {kTrue, 4}); }
+void XpathWriter::False() { Leaf({xpath_names::kBoolean, 7}, {kFalse, 5}); }
 
 void XpathWriter::Null() { out_.Commit(Put(BeginStartTag({xpath_names::kNull, 4}, 2), "/>")); }
 

@@ -30,15 +30,15 @@ class XpathWriter {
  public:
   XpathWriter(BufferedWriter& out, bool tabs);
 
-  void StartObject() { OpenContainer(kMap); }
-  void StartArray() { OpenContainer(kArray); }
+  void StartObject();
+  void StartArray();
   void EndObject() { CloseContainer(); }
   void EndArray() { CloseContainer(); }
   void Key(std::string_view body, unsigned bits);
   void String(std::string_view body, unsigned bits);
-  void Number(std::string_view text) { Leaf({xpath_names::kNumber, 6}, text); }
-  void True() { Leaf({xpath_names::kBoolean, 7}, {kTrue, 4}); }
-  void False() { Leaf({xpath_names::kBoolean, 7}, {kFalse, 5}); }
+  void Number(std::string_view text);
+  void True();
+  void False();
   void Null();
 
  private:
@@ -53,10 +53,10 @@ class XpathWriter {
   // key of a map's member; then room for `more` (at most a few kB) bytes at the returned position.
   [[gnu::always_inline]] inline char* BeginStartTag(std::string_view element, std::size_t more);
   [[gnu::noinline]] char* BeginRareStartTag(std::string_view element, std::size_t more);
-  void OpenContainer(Kind kind);
+  [[gnu::always_inline]] inline void OpenContainer(Kind kind);
   void CloseContainer();
-  // `text` is padded (CopyPadded).
-  void Leaf(std::string_view element, std::string_view text);
+  // `text` is padded (CopyPadded). Inlined, so that the element's copies have a known size.
+  [[gnu::always_inline]] inline void Leaf(std::string_view element, std::string_view text);
   // Writes a checked string body as the format wants it; true when it wrote a JSON escape.
   bool WriteText(std::string_view body, bool attribute);
 
