@@ -80,9 +80,6 @@ std::size_t Sse2Run(const char* p, std::uint64_t& continuations, unsigned& bits)
 }
 
 #ifdef KORVALEN_UTF8_BLOCK_SSSE3
-// Each block starts where a sequence does: one that runs past the block's end is left for the
-// next block, which starts at its lead. So a block is checked alone, and up to its first stop:
-// the bytes after a stop are not the string's.
 // The stops of a text run: one bit a byte for the controls, '"', '&', '<', '>', '\\' and 0x7F,
 // from a lookup on each nibble; a stop is a byte both lookups give the same class.
 KORVALEN_SSSE3 unsigned Stops(__m128i v) {
@@ -98,6 +95,9 @@ KORVALEN_SSSE3 unsigned Stops(__m128i v) {
   return ~block_scan::Bits(_mm_cmpeq_epi8(classes, _mm_setzero_si128())) & 0xFFFFu;
 }
 
+// Each block starts where a sequence does: one that runs past the block's end is left for the
+// next block, which starts at its lead. So a block is checked alone, and up to its first stop:
+// the bytes after a stop are not the string's.
 KORVALEN_SSSE3 std::size_t Ssse3Run(const char* p, std::uint64_t& continuations, unsigned& bits) {
   using block_scan::Bits;
   using block_scan::Is;

@@ -3,7 +3,7 @@
 // each block of them whole spares a character-by-character pass and a fresh scan after each word.
 // Utf8TextRunPadded uses SSE2 where block_scan.h does, and SSSE3 where the processor has it;
 // Utf8TextRunScalar reads byte by byte and stands in elsewhere. Over well-formed text every way
-// gives the same answer; before ill-formed text each may stop at another point of the same word.
+// gives the same answer; before ill-formed text each may stop a few characters earlier or later.
 #pragma once
 
 #include <array>
