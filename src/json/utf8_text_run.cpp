@@ -83,7 +83,11 @@ std::size_t Sse2Run(const char* p, std::uint64_t& continuations, unsigned& bits)
 // The stops of a text run: one bit a byte for the controls, '"', '&', '<', '>', '\\' and 0x7F,
 // from a lookup on each nibble; a stop is a byte both lookups give the same class.
 KORVALEN_SSSE3 unsigned Stops(__m128i v) {
-  constexpr char kControl = 1, kQuoteAmp = 2, kAngle = 4, kBackslash = 8, kDelete = 16;
+  constexpr char kControl = 1;
+  constexpr char kQuoteAmp = 2;
+  constexpr char kAngle = 4;
+  constexpr char kBackslash = 8;
+  constexpr char kDelete = 16;
   const __m128i by_high = _mm_setr_epi8(kControl, kControl, kQuoteAmp, kAngle, 0, kBackslash, 0,
                                         kDelete, 0, 0, 0, 0, 0, 0, 0, 0);
   const __m128i by_low = _mm_setr_epi8(kControl, kControl, kControl | kQuoteAmp, kControl, kControl,
