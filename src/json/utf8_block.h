@@ -3,7 +3,8 @@
 // it. Each byte is judged with the three bytes before it: three lookups on the nibbles of a
 // byte and of the one before it name what would be wrong with the pair (a missing or stray
 // continuation, an overlong form, a surrogate, a value above U+10FFFF), and the third and
-// fourth bytes of long sequences must be continuations.
+// fourth bytes of long sequences must be continuations. platform/utf8_scan.cpp holds the same
+// tables for the whole-input check: json and platform may not include each other.
 #pragma once
 
 #if defined(__GNUC__) && defined(__x86_64__)

@@ -5,8 +5,12 @@
 #include <cstring>
 #include <optional>
 
-#include "json/utf8_block.h"
 #include "platform/utf8_sequence.h"
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <tmmintrin.h>
+#define KORVALEN_UTF8_SCAN_SSSE3 1
+#endif
 
 namespace korvalen {
 namespace {
@@ -52,10 +56,16 @@ Utf8Scan ScanUtf8Scalar(std::string_view bytes) {
   return Utf8Scan{true, high, bytes.size() - saved};
 }
 
-#ifdef KORVALEN_UTF8_BLOCK_SSSE3
+#ifdef KORVALEN_UTF8_SCAN_SSSE3
 namespace {
 
-// Sixteen bytes a step (json/utf8_block.h), counting the units on the way.
+#define KORVALEN_SSSE3 __attribute__((target("ssse3")))
+
+// Sixteen bytes a step, each byte judged with the bytes before it: three table lookups on the
+// nibbles of a byte and of the one before it name what would be wrong with the pair (a missing
+// or stray continuation, an overlong form, a surrogate, a value above U+10FFFF), and the third
+// and fourth bytes of long sequences must be continuations. Counts the units on the way. The
+// strict reader's text runs use the same tables (json/utf8_block.h): keep the two alike.
 class Ssse3Utf8Scan {
  public:
   KORVALEN_SSSE3 Utf8Scan Run(std::string_view bytes) {
@@ -77,6 +87,28 @@ class Ssse3Utf8Scan {
   }
 
  private:
+  // What a byte and the one before it may be wrong in; a bit set by all three lookups is an
+  // error, except kTwoContinuations where a long sequence needs them.
+  static constexpr char kTooShort = 1 << 0;      // a lead, then no continuation
+  static constexpr char kTooLong = 1 << 1;       // ASCII, then a continuation
+  static constexpr char kOverlong3 = 1 << 2;     // E0 80-9F
+  static constexpr char kTooLarge = 1 << 3;      // F4 90-BF, F5-FF
+  static constexpr char kSurrogate = 1 << 4;     // ED A0-BF
+  static constexpr char kOverlong2 = 1 << 5;     // C0-C1
+  static constexpr char kTooLarge1000 = 1 << 6;  // F5-FF 80-8F
+  static constexpr char kOverlong4 = 1 << 6;     // F0 80-8F
+  static constexpr char kTwoContinuations = static_cast<char>(1 << 7);
+  static constexpr char kCarry = kTooShort | kTooLong | kTwoContinuations;
+  static constexpr char kLarge = kCarry | kTooLarge | kTooLarge1000;
+  static constexpr char k80 =
+      kTooLong | kOverlong2 | kTwoContinuations | kOverlong3 | kTooLarge1000 | kOverlong4;
+  static constexpr char k90 = kTooLong | kOverlong2 | kTwoContinuations | kOverlong3 | kTooLarge;
+  static constexpr char kA0 = kTooLong | kOverlong2 | kTwoContinuations | kSurrogate | kTooLarge;
+
+  KORVALEN_SSSE3 static __m128i Nibbles(__m128i table, __m128i indices) {
+    return _mm_shuffle_epi8(table, _mm_and_si128(indices, _mm_set1_epi8(0x0F)));
+  }
+
   KORVALEN_SSSE3 void Check(__m128i block) {
     if (_mm_movemask_epi8(block) == 0) {
       // Only a sequence cut at the end of the block before can be wrong here.
@@ -86,8 +118,35 @@ class Ssse3Utf8Scan {
       return;
     }
     high_ = true;
-    error_ = _mm_or_si128(error_, json::utf8_block::Errors(block, previous_));
-    incomplete_ = json::utf8_block::Incomplete(block);
+    const __m128i first_high = _mm_setr_epi8(
+        kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
+        kTwoContinuations, kTwoContinuations, kTwoContinuations, kTwoContinuations,
+        kTooShort | kOverlong2, kTooShort, kTooShort | kOverlong3 | kSurrogate,
+        kTooShort | kTooLarge | kTooLarge1000 | kOverlong4);
+    const __m128i first_low =
+        _mm_setr_epi8(kCarry | kOverlong3 | kOverlong2 | kOverlong4, kCarry | kOverlong2, kCarry,
+                      kCarry, kCarry | kTooLarge, kLarge, kLarge, kLarge, kLarge, kLarge, kLarge,
+                      kLarge, kLarge, kLarge | kSurrogate, kLarge, kLarge);
+    const __m128i second_high =
+        _mm_setr_epi8(kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+                      kTooShort, k80, k90, kA0, kA0, kTooShort, kTooShort, kTooShort, kTooShort);
+    const __m128i prev1 = _mm_alignr_epi8(block, previous_, 15);
+    const __m128i special = _mm_and_si128(
+        _mm_and_si128(Nibbles(first_high, _mm_srli_epi16(prev1, 4)), Nibbles(first_low, prev1)),
+        Nibbles(second_high, _mm_srli_epi16(block, 4)));
+    // Two bytes after E0-EF and three after F0-F4 there must be a continuation.
+    const __m128i third = _mm_subs_epu8(_mm_alignr_epi8(block, previous_, 14),
+                                        _mm_set1_epi8(static_cast<char>(0xE0 - 0x80)));
+    const __m128i fourth = _mm_subs_epu8(_mm_alignr_epi8(block, previous_, 13),
+                                         _mm_set1_epi8(static_cast<char>(0xF0 - 0x80)));
+    const __m128i must_continue =
+        _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(static_cast<char>(0x80)));
+    error_ = _mm_or_si128(error_, _mm_xor_si128(must_continue, special));
+    // A lead in the last three bytes whose sequence runs past the block.
+    const __m128i last_leads = _mm_setr_epi8(
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(0xF0 - 1),
+        static_cast<char>(0xE0 - 1), static_cast<char>(0xC0 - 1));
+    incomplete_ = _mm_subs_epu8(block, last_leads);
     previous_ = block;
     // Signed, continuations are the bytes below -64 and four-byte leads those from -16 to -1;
     // a compare gives -1 per match.
@@ -129,11 +188,13 @@ class Ssse3Utf8Scan {
   bool high_ = false;
 };
 
+#undef KORVALEN_SSSE3
+
 }  // namespace
 #endif
 
 Utf8Scan ScanUtf8(std::string_view bytes) {
-#ifdef KORVALEN_UTF8_BLOCK_SSSE3
+#ifdef KORVALEN_UTF8_SCAN_SSSE3
   static const bool ssse3 = __builtin_cpu_supports("ssse3");
   if (ssse3) return Ssse3Utf8Scan().Run(bytes);
 #endif
