@@ -126,7 +126,7 @@ class KillTest : public ::testing::Test {
     for (int i = 0; i < kFiles; ++i) {
       // Files of different sizes, so the kills land in different places of each.
       std::string json = "{\"name\":\"Ann\",\"age\":30";
-      for (int k = 0; k < i * 30; ++k)
+      for (int k = 0; k < i * 300; ++k)
         json += ",\"m" + std::to_string(k) + "\":[1,2,{\"x\":\"y\"}]";
       inputs_.push_back(dir_.WriteFile("in/" + InputName(i) + ".json", json + "}"));
     }
