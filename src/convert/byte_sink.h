@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system.h"
 #include "platform/memory_advice.h"
 
 namespace korvalen {
@@ -64,15 +63,6 @@ class CountingSink final : public ByteSink {
 
  private:
   std::uint64_t count_ = 0;
-};
-
-class OutputFileSink final : public ByteSink {
- public:
-  explicit OutputFileSink(OutputFile& file) : file_(file) {}
-  void Write(std::string_view bytes) override { file_.Write(bytes); }
-
- private:
-  OutputFile& file_;
 };
 
 // Collects small writes into large blocks. Writers ask for room, fill it and commit what they

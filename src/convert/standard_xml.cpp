@@ -5,6 +5,7 @@
 
 #include "convert/elements_writer.h"
 #include "convert/input_bytes.h"
+#include "convert/write_behind.h"
 #include "convert/xpath_writer.h"
 #include "json/strict_reader.h"
 
@@ -64,8 +65,9 @@ StandardXmlResult ConvertToStandardXml(InputFile& input, OutputFile& output,
                                        const StandardXmlOptions& options, InputCode code,
                                        const std::function<void(std::uint64_t)>& progress) {
   InputBytes bytes(input, code);
-  OutputFileSink sink(output);
+  WriteBehindSink sink(output);
   StandardXmlResult result = WriteStandardXml(bytes, sink, options, progress);
+  sink.Finish();
   result.byte_order_mark = bytes.byte_order_mark();
   return result;
 }
