@@ -19,6 +19,7 @@ void OutputTextStream::Create(FileSystem& fs, const Text& path) {
   path_ = path;
   try {
     file_ = fs.CreateOutput(path);
+    writer_ = std::make_unique<WriteBehindSink>(*file_);
     buffer_.reset(new char[kBlockBytes]);  // left uninitialised: only used_ bytes are read
   } catch (const RuntimeError& error) {
     create_error_ = error;
@@ -148,17 +149,17 @@ void OutputTextStream::Flush() {
   const std::string_view block(buffer_.get(), used_);
   used_ = 0;
   if (write_error_) throw OutputStopped{};
-  WriteBlock(*file_, block);
+  WriteBlock(*writer_, block);
 }
 
-void OutputTextStream::WriteBlock(OutputFile& file, std::string_view block) {
+void OutputTextStream::WriteBlock(WriteBehindSink& writer, std::string_view block) {
   try {
     written_ += block.size();
     if (written_ > size_limit_) {
       passed_size_limit_ = true;
       throw limit_error_;
     }
-    file.Write(block);
+    writer.Write(block);
   } catch (const RuntimeError& error) {
     write_error_ = error;
     throw;
@@ -226,9 +227,19 @@ void OutputTextStream::Close() {
   closed_ = true;
   // Released at the end of Close: an uncommitted file takes its temporary file with it.
   const std::unique_ptr<OutputFile> file = std::move(file_);
+  const std::unique_ptr<WriteBehindSink> writer = std::move(writer_);
   const std::string_view rest(buffer_.get(), used_);
   used_ = 0;
-  if (!write_error_ && !rest.empty()) WriteBlock(*file, rest);
+  if (!write_error_ && !rest.empty()) WriteBlock(*writer, rest);
+  if (!write_error_) {
+    // The last block's failure comes as the rest's would: as it is.
+    try {
+      writer->Finish();
+    } catch (const RuntimeError& error) {
+      write_error_ = error;
+      throw;
+    }
+  }
   if (write_error_) {
     Raise(write_error_->number,
           u"The output file was not saved because a write to it failed: " + path_);

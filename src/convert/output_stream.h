@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/write_behind.h"
 #include "convert/xml_emit.h"
 #include "platform/encoding.h"
 #include "platform/file_system.h"
@@ -69,12 +70,14 @@ class OutputTextStream final : public XmlTextStream {
   void SettleSurrogate();
   static char EncodeOne(char16_t c);
   void Flush();
-  void WriteBlock(OutputFile& file, std::string_view block);
+  void WriteBlock(WriteBehindSink& writer, std::string_view block);
   [[noreturn]] void ThrowNotOpen() const;
 
   bool utf8_;
   char16_t held_surrogate_ = 0;  // a pair's first half, when a write ended with it
   std::unique_ptr<OutputFile> file_;
+  // Writes file_'s blocks; declared after it, so it is done with the file before the file goes.
+  std::unique_ptr<WriteBehindSink> writer_;
   Text path_;
   std::optional<RuntimeError> create_error_;
   std::optional<RuntimeError> write_error_;
