@@ -14,10 +14,9 @@
 namespace korvalen {
 
 // memcpy for the short copies of tags and names: inline, without a library call, and reading
-// nothing outside the source.
+// and writing nothing outside the two ranges (the moves of a short copy overlap in the middle).
 inline void CopyBytes(char* to, const char* from, std::size_t count) {
   if (count >= 8 && count <= 16) {
-    // Two eight-byte copies that may overlap in the middle.
     std::memcpy(to, from, 8);
     std::memcpy(to + count - 8, from + count - 8, 8);
   } else if (count > 16) {
@@ -25,8 +24,14 @@ inline void CopyBytes(char* to, const char* from, std::size_t count) {
   } else if (count >= 4) {
     std::memcpy(to, from, 4);
     std::memcpy(to + count - 4, from + count - 4, 4);
-  } else {
-    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+  } else if (count > 0) {
+    // The first, middle and last byte cover one to three.
+    const char first = from[0];
+    const char middle = from[count / 2];
+    const char last = from[count - 1];
+    to[0] = first;
+    to[count / 2] = middle;
+    to[count - 1] = last;
   }
 }
 

@@ -6,10 +6,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
+#include "convert/byte_sink.h"
 #include "convert/xml_emit.h"
 #include "platform/text.h"
 
@@ -24,33 +23,19 @@ struct TextSink {
   void Fill(std::size_t count, char16_t c) { line.append(count, c); }
 };
 
-// Copies `count` bytes; names and values are mostly short, where a call to memcpy would cost more
-// than the copy. The overlapping moves stay within both ranges.
-inline char* CopyBytes(char* to, const char* from, std::size_t count) {
-  if (count >= 8 && count <= 16) {
-    std::uint64_t head;
-    std::uint64_t tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + count - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + count - 8, &tail, 8);
-  } else if (count < 8) {
-    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
-  } else {
-    std::memcpy(to, from, count);
-  }
-  return to + count;
-}
-
 // Writes encoded bytes to memory that has room for them; text it copies is ASCII.
 struct ByteSink {
   char* p;
   void Put(char c) { *p++ = c; }
-  void Put(std::string_view bytes) { p = CopyBytes(p, bytes.data(), bytes.size()); }
+  void Put(std::string_view bytes) {
+    CopyBytes(p, bytes.data(), bytes.size());
+    p += bytes.size();
+  }
   template <class CharT>
   void PutAscii(std::basic_string_view<CharT> ascii) {
     if constexpr (sizeof(CharT) == 1) {
-      p = CopyBytes(p, reinterpret_cast<const char*>(ascii.data()), ascii.size());
+      CopyBytes(p, reinterpret_cast<const char*>(ascii.data()), ascii.size());
+      p += ascii.size();
     } else {
       p = std::transform(ascii.begin(), ascii.end(), p,
                          [](CharT c) { return static_cast<char>(c); });
