@@ -236,7 +236,10 @@ class SimpleMemberPath<CharT>::ValueReader : private json::LenientGrammar<CharT,
       } else {
         while (json::lexis::IsNumberCharacter(at(i))) ++i;
         if (i >= size) return false;  // a number that runs into the end writes nothing
-        if (!json::lexis::IsOwnDecimalText(text_.substr(start, i - start))) return false;
+        if (!json::lexis::IsOwnDecimalText(text_.substr(start, i - start))) {
+          path_.number_miss_ = true;
+          return false;
+        }
       }
       kept = {start, i - start};
     }
@@ -367,10 +370,12 @@ bool SimpleMemberPath<CharT>::TryConvert(std::basic_string_view<CharT> text, std
     --skip_;
     return false;
   }
+  number_miss_ = false;
   if (Convert(text, position, out, trap)) {
     misses_ = 0;
     return true;
   }
+  if (number_miss_) return false;
   misses_ = std::min(misses_ + 1, kLongestSkip);
   skip_ = misses_;
   return false;

@@ -65,6 +65,9 @@ class SimpleMemberPath {
   // looks again, so text made of other values pays little for it.
   unsigned misses_ = 0;
   unsigned skip_ = 0;
+  // The last miss was a number the classic rules repair: a trait of that value alone, which says
+  // nothing of the values after it.
+  bool number_miss_ = false;
   // Longer chains and arrays are left to the general path.
   static constexpr std::size_t kLongestChain = 8;
   static constexpr std::size_t kMostItems = 1024;

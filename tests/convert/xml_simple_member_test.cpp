@@ -121,6 +121,8 @@ TEST(SimpleMemberTest, NearMissesConvertAsTheScannerDoes) {
       R"({"a":"open)",
       R"({"a":12345678901234567890})",
       R"({"a":1}{"b":2})",
+      // Numbers the classic rules repair, with simple values right after them.
+      R"({"a":9.5e+29,"b":1,"c":"x","d":1e3,"e":{"f":2},"g":[1,"y"],"h":-0})",
       R"({"a":null,"a":2})",
       R"(["x",{"a":1}])",
       R"({"a":[1,{"b":2}]})",
