@@ -1,5 +1,6 @@
 #include "convert/write_behind.h"
 
+#include <system_error>
 #include <utility>
 
 namespace korvalen {
@@ -16,7 +17,8 @@ WriteBehindSink::~WriteBehindSink() {
 }
 
 void WriteBehindSink::Write(std::string_view bytes) {
-  if (std::exchange(first_, false)) {
+  // The first block, and every block when the system has no thread to give, are written here.
+  if (std::exchange(first_, false) || !HasWriter()) {
     file_.Write(bytes);
     return;
   }
@@ -27,7 +29,17 @@ void WriteBehindSink::Write(std::string_view bytes) {
   full_ = true;
   lock.unlock();
   changed_.notify_all();
-  if (!writer_.joinable()) writer_ = std::thread([this] { WriteBlocks(); });
+}
+
+bool WriteBehindSink::HasWriter() {
+  if (!writer_.joinable() && !no_thread_) {
+    try {
+      writer_ = std::thread([this] { WriteBlocks(); });
+    } catch (const std::system_error&) {
+      no_thread_ = true;
+    }
+  }
+  return writer_.joinable();
 }
 
 void WriteBehindSink::Finish() {

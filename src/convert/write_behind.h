@@ -29,11 +29,14 @@ class WriteBehindSink final : public ByteSink {
   void Finish();
 
  private:
+  // Starts the writer thread unless it runs already; false when the system has none to give.
+  bool HasWriter();
   void WriteBlocks();
   void WaitIdle(std::unique_lock<std::mutex>& lock);
 
   OutputFile& file_;
   bool first_ = true;
+  bool no_thread_ = false;
   std::string block_;  // the block in flight, copied: the caller fills its own again at once
   std::mutex mutex_;
   std::condition_variable changed_;
